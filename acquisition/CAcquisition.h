@@ -75,7 +75,11 @@ public:
     std::atomic<int> m_nBlock{0};
     std::atomic<int> m_nSensor1Raw{0};
     std::atomic<int> m_nSensor2Raw{0};
+    // Stream bytes the back end has reported lost during the current run.
+    std::atomic<long long> m_nLostBytes{0};
     QString m_strSignalName[6] = {"Mic1", "Mic2", "Mic3", "Mic4", "Mic5", "Mic6"};
+    // The box to talk to (serial or product string); empty: device indices 0 and 1.
+    QString m_strDevice;
 
 private:
     friend int RecordThreadProc(CAcquisition* pView);

@@ -8,11 +8,28 @@
 
 class CAcquisition;
 
+// The box a run talked to, as far as the back end tells.
+struct BOXIDENTITY {
+    QString strBackend;  // "libftdi1", "vendor", "simulated"
+    QString strSerial;   // the chip's serial, without the channel letter
+    QString strProduct;  // the chip's product string, without the channel letter
+};
+
+// How a run ended.
+enum class RUNEND {
+    None,      // did not start streaming
+    Planned,   // the planned time ran out
+    Stop,      // "Stop" (or the command line's equivalent)
+    Signal,    // the program was asked to end (window closed, SIGINT, SIGTERM, SIGHUP)
+    Failure,   // a port, file, memory or data-loss failure; RUNRESULT::messages says which
+};
+
 // Copied from the members when the run starts, so the thread shares no text or setting
 // with the GUI thread ("Browse" may change the output name during a run).
 struct RUNPARAMS {
     QString strOutputFile;
     QString strSignalName[6];
+    QString strDevice;  // the chosen box (serial or product string); empty: device indices 0 and 1
     BOOL bBuzzer = FALSE;
     int nChannelMask = 0;
     int nChannels = 0;
@@ -33,6 +50,10 @@ struct RUNRESULT {
     int nPlannedBlocks = 0;
     int nBlocks = 0;            // whole blocks in the file
     bool bTrailer = false;      // the signal names follow the samples
+    RUNEND nEnd = RUNEND::None;
+    long long nLostBytes = 0;   // stream bytes the back end reported lost (chip overrun, ring overflow)
+    QString strLossReason;      // why data was lost, in words; empty when none was
+    BOXIDENTITY box;
     CSensorSeries series;
 };
 

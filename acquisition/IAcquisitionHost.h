@@ -4,6 +4,11 @@
 // PostRunEnded comes on the GUI thread (the thread that calls CAcquisition's handlers).
 #include <QString>
 
+// Panes of the window's status bar that the acquisition core keeps current: the box and back
+// end in use, the running figures of a recording (data accounting), and warnings (a sensor
+// fault, disk space). An empty text hides the pane.
+enum class STATUSPANE { Box, Run, Warning };
+
 class IAcquisitionHost {
 public:
     virtual ~IAcquisitionHost() = default;
@@ -24,6 +29,8 @@ public:
     virtual void DrawProgressText(const QString& strText) = 0;
     // Repaint of the whole view with background erase (the capture plot changed).
     virtual void Invalidate() = 0;
+
+    virtual void SetStatusText(STATUSPANE /*nPane*/, const QString& /*strText*/) {}
 
     // Called on the recording thread as its very last step. A host that wants the end seen
     // before the next timer tick posts an OnTimer call to the GUI thread here; nothing else.

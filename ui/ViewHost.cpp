@@ -8,8 +8,11 @@
 #include "ui/CElapsedProgressBar.h"
 #include "ui/CVadelView.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMetaObject>
+#include <QStatusBar>
 
 bool CViewHost::UpdateData(bool bSaveAndValidate)
 {
@@ -59,6 +62,26 @@ void CViewHost::DrawProgressText(const QString& strText)
 }
 
 void CViewHost::Invalidate() { m_view.Invalidate(); }
+
+void CViewHost::SetStatusText(STATUSPANE nPane, const QString& strText)
+{
+    auto* pFrame = qobject_cast<QMainWindow*>(m_view.window());
+    if (!pFrame)
+        return;
+    static const char* const kNames[] = {"statusBox", "statusRun", "statusWarning"};
+    const QString strName = QString::fromLatin1(kNames[static_cast<int>(nPane)]);
+    QStatusBar* pBar = pFrame->statusBar();
+    auto* pLabel = pBar->findChild<QLabel*>(strName);
+    if (!pLabel) {
+        if (strText.isEmpty())
+            return;
+        pLabel = new QLabel(pBar);
+        pLabel->setObjectName(strName);
+        pBar->addPermanentWidget(pLabel);
+    }
+    pLabel->setText(strText);
+    pLabel->setVisible(!strText.isEmpty());
+}
 
 void CViewHost::PostRunEnded()
 {
