@@ -4,6 +4,7 @@
 #include "tools/cli/CProgressLine.h"
 #include "tools/cli/CliBox.h"
 #include "tools/cli/CliCommand.h"
+#include "tools/cli/RecordPacing.h"
 
 #include <csignal>
 #include <pthread.h>
@@ -15,6 +16,21 @@ namespace {
 
 constexpr int kWaitSliceMs = 50;
 constexpr int kTimerSlices = 4;  // the form's 200 ms update timer
+
+class CTimerPacing : public IRecordPacing {
+public:
+    bool IsTerminal() override { return isatty(STDERR_FILENO) != 0; }
+    void Prepare(CAcquisition&) override {}
+    bool Wait(CAcquisition& acq) override
+    {
+        return acq.WaitForRunEnd(kWaitSliceMs) || ++m_nSlices % kTimerSlices == 0;
+    }
+
+private:
+    int m_nSlices = 0;
+};
+
+IRecordPacing* g_pPacing = nullptr;
 
 // The recording thread (and the driver's threads it starts) must not take the stop
 // signals: an interrupted transfer would end the run as a failure.
@@ -32,6 +48,11 @@ bool StartWithSignalsBlocked(CAcquisition& acq)
 }
 
 }  // namespace
+
+void SetRecordPacing(IRecordPacing* pPacing)
+{
+    g_pPacing = pPacing;
+}
 
 int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
 {
@@ -64,20 +85,21 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     // A reader of our output that goes away (a pager quit, "| head", tee ended by the same
     // Ctrl+C) must not kill us mid-run: writes just fail, up to the last flush at exit.
     std::signal(SIGPIPE, SIG_IGN);
+    CTimerPacing timer;
+    IRecordPacing& pacing = g_pPacing ? *g_pPacing : timer;
+    pacing.Prepare(acq);
     if (!StartWithSignalsBlocked(acq))
         return host.m_bValidationFailed ? kExitUsage : kExitFailure;
 
-    CProgressLine progress(err, isatty(STDERR_FILENO) != 0, acq.m_nTime);
+    CProgressLine progress(err, pacing.IsTerminal(), acq.m_nTime);
     bool bStopped = false;
     while (acq.IsRunActive()) {
-        for (int i = 0; i < kTimerSlices; ++i) {
-            if (!bStopped && CStopSignals::Requested()) {
-                acq.OnStop();
-                bStopped = true;
-            }
-            if (acq.WaitForRunEnd(kWaitSliceMs))
-                break;
+        if (!bStopped && CStopSignals::Requested()) {
+            acq.OnStop();
+            bStopped = true;
         }
+        if (!pacing.Wait(acq))
+            continue;
         if (acq.m_bRunning)
             acq.OnTimer();
         if (acq.m_bRunning) {
