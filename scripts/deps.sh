@@ -2,14 +2,19 @@
 # Installs the Debian packages that building and testing need, if any is missing.
 set -euo pipefail
 
+# What each target needs; the CMake find_package / pkg_check_modules calls ask for these.
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libgl-dev
-  libftdi1-dev libusb-1.0-0-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsndfile1-dev qt6-charts-dev
-  clang libclang-rt-14-dev
+  qt6-base-dev libgl-dev                                # Qt6 Core, Gui, Widgets, Test
+  libftdi1-dev libusb-1.0-0-dev                         # the real box's back end
+  libgtest-dev libgmock-dev googletest                  # tests
+  libsndfile1-dev                                       # tests and bench_wavefile's peer
+  libbenchmark-dev qt6-charts-dev libqt6opengl6-dev     # benchmarks; Qt6 Charts needs Qt6 OpenGL
+  time                                                  # scripts/bench.sh: peak memory
+  clang libclang-rt-14-dev                              # fuzz targets
   fonts-dejavu-core sox
+  help2man lintian appstream desktop-file-utils         # scripts/package.sh: manual pages, checks
+  stress-ng                                             # scripts/stress-test.sh
 )
 
 missing=()
