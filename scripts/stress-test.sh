@@ -39,6 +39,12 @@ start_load() {  # start_load WORKERS [CPU-LIST]
 
 cores=$(nproc)
 bad_runs=0 total_runs=0
+# Builds happen before any load: the load is for the tests, not for the compiler.
+case $modes in
+  idle*) ;;
+  *) echo "Building every stage first (a run of scripts/test.sh that does not count)"
+     scripts/test.sh >"$logs/build.log" 2>&1 || grep -E ': (configure|build) failed$' "$logs/build.log" ;;
+esac
 : >"$logs/failed"
 for mode in $modes; do
   for ((i = 1; i <= runs; i++)); do
