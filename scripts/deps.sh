@@ -10,10 +10,10 @@ packages=(
   libgtest-dev libgmock-dev googletest                  # tests
   libsndfile1-dev                                       # tests and bench_wavefile's peer
   libbenchmark-dev qt6-charts-dev libqt6opengl6-dev     # benchmarks; Qt6 Charts needs Qt6 OpenGL
-  time                                                  # scripts/bench.sh: peak memory
+  time jq                                               # scripts/bench.sh: peak memory, results
   clang libclang-rt-14-dev                              # fuzz targets
   fonts-dejavu-core sox
-  help2man lintian appstream desktop-file-utils         # scripts/package.sh: manual pages, checks
+  help2man lintian appstream desktop-file-utils bash-completion  # scripts/package.sh: pages, checks
   stress-ng                                             # scripts/stress-test.sh
 )
 

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build-bench/) and prints one table: each figure the project
+# claims, measured in this run, beside its goal. Every comparison with a peer (Qt Charts,
+# libsndfile) comes from one process that ran both, so the machine's load hits both alike.
+#   scripts/bench.sh            (VADEL_BENCH_DIR: the scratch folder for large files, default /tmp)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh || exit 1
+
+# One row per figure:  label | measure | goal (operator and number) | unit
+# A measure is one of
+#   counter BIN BENCH NAME   the user counter NAME of benchmark BENCH in bench_BIN
+#   ms BIN BENCH             BENCH's time per iteration, in milliseconds
+#   ratio BIN PEER OURS      PEER's time per iteration over OURS's, both from one run of bench_BIN
+#   FUNCTION                 a shell function below that prints the figure
+# BENCH is a benchmark's name up to its arguments ("BM_StreamBlocks/mask:63" or
+# "BM_StreamBlocks"). Only the benchmarks named here are run.
+figures=(
+  "Recording, fast 1500 s, six channels|counter acquisition BM_FastRecording x_real_time|>= 200|x real time"
+  "CPU per recorded second, paced 20 s run|counter acquisition BM_PacedRecordingLoad cpu_percent_of_one_core|<= 1|% of a core"
+  "Peak memory, 1500 s recording less 1 s|peak_memory_growth|<= 2048|kB"
+  "Stop to file closed, paced six channels|ms acquisition BM_StopToFileClosed|<= 150|ms"
+  "Stream through the port, six channels|counter sim_stream BM_StreamBlocks/mask:63 x_box_rate|>= 500|x box rate"
+  "Chart window paint, Qt Charts time / ours|ratio chart BM_QtChartsCapturePlot BM_CGraphCapturePlot|>= 10|x"
+  "WAV writer, our time / libsndfile's|counter wavefile BM_WaveFileToSndfileRatio ratio|<= 1.1|x"
+)
+
+build=build-bench
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+unset VADEL_SIMULATE
+
+echo "Building the benchmarks (Release, $build/)"
+if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVADEL_BENCH=ON -DVADEL_GUI=OFF \
+     -DBUILD_TESTING=OFF >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log"; exit 1
+fi
+cmake --build "$build" -j"$(nproc)" >"$out/build.log" 2>&1 || { tail -n 40 "$out/build.log"; exit 1; }
+
+# The 1500 s and the 1 s `fast` recording by the command line, peak resident memory apart.
+peak_memory_growth() {
+  local cli=$build/tools/cli/vadel-cli short long
+  peak_kb() { /usr/bin/time -f %M "$cli" --simulate=fast record --time "$1" --output "$out/m.wav" 2>&1 >/dev/null | tail -n 1; }
+  short=$(peak_kb 1) && long=$(peak_kb 1500) || return 1
+  rm -f "$out/m.wav"
+  echo $((long - short))
+}
+
+# Which benchmarks each program runs: those the table names.
+declare -A wanted
+for row in "${figures[@]}"; do
+  IFS='|' read -r _ measure _ _ <<<"$row"
+  read -r kind bin a b _ <<<"$measure"
+  case $kind in
+    counter | ms) wanted[$bin]+="${wanted[$bin]:+|}$a" ;;
+    ratio) wanted[$bin]+="${wanted[$bin]:+|}$a|$b" ;;
+  esac
+done
+for bin in "${!wanted[@]}"; do
+  exe=$(find "$build/bench" -type f -name "bench_$bin" -perm -u+x | head -n 1)
+  if [ -z "$exe" ]; then
+    echo "bench_$bin was not built" >"$out/$bin.error"; continue
+  fi
+  echo "Running bench_$bin"
+  # Arguments follow a name after "/": "BM_X" also matches "BM_X/1500/iterations:3".
+  "$exe" --benchmark_filter="^(${wanted[$bin]})(/|\$)" --benchmark_out="$out/$bin.json" \
+    --benchmark_out_format=json >"$out/$bin.log" 2>&1 || tail -n 20 "$out/$bin.log" >"$out/$bin.error"
+done
+
+# field BIN BENCH KEY: KEY of the benchmark's entry; "seconds" is its time per iteration.
+field() {
+  [ -f "$out/$1.json" ] || return 1
+  jq -er --arg n "$2" --arg k "$3" '
+    [.benchmarks[] | select(.name == $n or (.name | startswith($n + "/")))] | first |
+    if .error_occurred then error(.error_message)
+    elif $k == "seconds" then .real_time * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[.time_unit]
+    else .[$k] end' "$out/$1.json" 2>/dev/null
+}
+
+measure() {
+  local kind bin a b c x y
+  read -r kind bin a b c <<<"$1"
+  case $kind in
+    counter) field "$bin" "$a" "$b" ;;
+    ms) x=$(field "$bin" "$a" seconds) && awk -v x="$x" 'BEGIN { print x * 1000 }' ;;
+    ratio) x=$(field "$bin" "$a" seconds) && y=$(field "$bin" "$b" seconds) && awk -v x="$x" -v y="$y" 'BEGIN { print x / y }' ;;
+    *) "$kind" ;;
+  esac
+}
+
+echo
+format='%-44s %14s  %-16s %s\n'
+printf "$format" "Figure" "Measured" "Goal" ""
+unmeasured=0
+for row in "${figures[@]}"; do
+  IFS='|' read -r label how goal unit <<<"$row"
+  read -r op limit <<<"$goal"
+  if value=$(measure "$how") && [ -n "$value" ] && [ "$value" != null ]; then
+    met=$(awk -v v="$value" -v op="$op" -v g="$limit" \
+      'BEGIN { ok = op == ">=" ? v >= g : v <= g; print ok ? "met" : "NOT MET" }')
+    shown=$(awk -v v="$value" 'BEGIN { printf(v >= 100 ? "%.0f" : "%.3g", v) }')
+    printf "$format" "$label" "$shown $unit" "$op $limit $unit" "$met"
+  else
+    unmeasured=$((unmeasured + 1))
+    printf "$format" "$label" "-" "$op $limit $unit" "not measured"
+    read -r _ bin _ <<<"$how"
+    [ -f "$out/$bin.error" ] && sed 's/^/    /' "$out/$bin.error"
+    [ -f "$out/$bin.json" ] && jq -r '.benchmarks[] | select(.error_occurred) | "    \(.name): \(.error_message)"' "$out/$bin.json"
+  fi
+done
+echo
+echo "One run on this machine as it is now: other work on it moves every figure but the ratios least."
+[ "$unmeasured" -eq 0 ]
