@@ -89,7 +89,7 @@ measure() {
 }
 
 echo
-format='%-44s %14s  %-16s %s\n'
+format='%-44s %18s  %-20s %s\n'
 printf "$format" "Figure" "Measured" "Goal" ""
 unmeasured=0
 for row in "${figures[@]}"; do
