@@ -1,37 +1,41 @@
 #include "instrument/d2xx/LibftdiChannel.h"
 
 #if VADEL_HAVE_LIBFTDI
+#include "instrument/d2xx/FtdiPackets.h"
 #include "instrument/d2xx/LibftdiDevices.h"
 
 #include <ftdi.h>
 #include <libusb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace d2xx {
 namespace {
 
-// Bounds how long closing waits for the reader's transfer in flight; a live chip answers
-// within its latency timer anyway.
-constexpr int kReaderTransferMs = 200;
 constexpr std::uint32_t kMaxChunk = 65536;
 constexpr std::uint32_t kHighSpeedOnlyBaud = 3000000;
 constexpr std::uint16_t kFlowDtrDsr = 0x0200;
 constexpr std::uint16_t kFlowXonXoff = 0x0400;
+constexpr int kEepromBytes = 256;
+// Offsets of the string lengths in the chip's EEPROM image.
+constexpr int kManufacturerLength = 0x0F;
+constexpr int kProductLength = 0x11;
+constexpr int kSerialLength = 0x13;
 
 FT_STATUS UsbStatus(int rc)
 {
     return rc >= 0 ? FT_OK : FT_IO_ERROR;
 }
 
-void CopyText(const char* psz, char* pDest, std::size_t nSize)
+void CopyText(const std::string& str, char* pDest, std::size_t nSize)
 {
     if (!pDest)
         return;
-    const std::size_t n = strnlen(psz, nSize - 1);
-    std::memcpy(pDest, psz, n);
+    const std::size_t n = std::min(str.size(), nSize - 1);
+    std::memcpy(pDest, str.data(), n);
     pDest[n] = 0;
 }
 
@@ -66,9 +70,7 @@ FT_STATUS CLibftdiChannel::Open(int nIndex, std::unique_ptr<CLibftdiChannel>& pC
         ftdi_free(pContext);
         return FT_DEVICE_NOT_OPENED;
     }
-    pContext->usb_read_timeout = kReaderTransferMs;
     pChannel.reset(new CLibftdiChannel(pContext, nIndex));
-    pChannel->StartReader();
     return FT_OK;
 }
 
@@ -104,63 +106,145 @@ FT_STATUS CLibftdiChannel::OpenByText(const char* pszText, bool bSerial, std::un
 
 CLibftdiChannel::~CLibftdiChannel()
 {
-    StopReader();
+    {
+        std::lock_guard lock(m_streamMutex);
+        StopReceiving();
+    }
+    m_ring.SetFault();
     // Releasing the interface lets libusb reattach the kernel driver.
     ftdi_usb_close(m_pContext);
     ftdi_free(m_pContext);
 }
 
-void CLibftdiChannel::StartReader()
+FT_STATUS CLibftdiChannel::StartReceiving()
 {
-    m_reader = std::thread([this] { ReaderLoop(); });
+    if (m_bReceiving)
+        return FT_OK;
+    if (m_ring.Faulted())
+        return FT_IO_ERROR;
+    m_bStopping = false;
+    for (int i = 0; i < kInitialTransfers; ++i) {
+        if (!SubmitOne())
+            break;
+    }
+    if (m_nInFlight.load() == 0) {
+        StopReceiving();
+        m_ring.SetFault();
+        return FT_IO_ERROR;
+    }
+    m_bReceiving = true;
+    m_events = std::thread([this] { EventLoop(); });
+    return FT_OK;
 }
 
-void CLibftdiChannel::StopReader()
+bool CLibftdiChannel::SubmitOne()
 {
-    m_bStop.store(true);
-    if (m_reader.joinable())
-        m_reader.join();
-    m_ring.SetFault();
+    libusb_transfer* pTransfer = libusb_alloc_transfer(0);
+    if (!pTransfer)
+        return false;
+    auto* pBuffer = static_cast<unsigned char*>(std::malloc(kTransferBytes));
+    if (!pBuffer) {
+        libusb_free_transfer(pTransfer);
+        return false;
+    }
+    // libftdi names its endpoints from the chip's side: out_ep is the one the host reads.
+    libusb_fill_bulk_transfer(pTransfer, m_pContext->usb_dev, static_cast<unsigned char>(m_pContext->out_ep), pBuffer,
+                              kTransferBytes, &CLibftdiChannel::OnTransfer, this, 0);
+    pTransfer->flags = LIBUSB_TRANSFER_FREE_BUFFER;
+    std::lock_guard lock(m_transfersMutex);
+    ++m_nInFlight;
+    if (m_bStopping.load() || libusb_submit_transfer(pTransfer) != 0) {
+        --m_nInFlight;
+        libusb_free_transfer(pTransfer);
+        return false;
+    }
+    m_transfers.push_back(pTransfer);
+    ++m_nAllocated;
+    return true;
 }
 
-void CLibftdiChannel::ReaderLoop()
+void CLibftdiChannel::StopReceiving()
 {
-    std::vector<unsigned char> buffer(kMaxChunk);
-    while (!m_bStop.load()) {
-        // Let a purge or a chunk-size change in; the mutex alone is not fair.
-        while (m_nWaiting.load() > 0 && !m_bStop.load())
-            std::this_thread::yield();
-        std::lock_guard lock(m_readMutex);
-        const int nWant = static_cast<int>(std::min(m_nChunk.load(), kMaxChunk));
-        const int n = ftdi_read_data(m_pContext, buffer.data(), nWant);
-        if (n > 0) {
-            // Still under the lock, so a purge cannot slip between the transfer and the store.
-            m_ring.Write(buffer.data(), static_cast<std::size_t>(n));
-        } else if (n < 0 && n != LIBUSB_ERROR_TIMEOUT && n != LIBUSB_ERROR_INTERRUPTED) {
+    {
+        std::lock_guard lock(m_transfersMutex);
+        m_bStopping = true;
+        for (libusb_transfer* pTransfer : m_transfers)
+            libusb_cancel_transfer(pTransfer);
+    }
+    if (m_events.joinable())
+        m_events.join();
+    // Transfers that never went out return at once; none is left in flight here.
+    while (m_nInFlight.load() > 0) {
+        timeval tv{0, 100000};
+        libusb_handle_events_timeout_completed(m_pContext->usb_ctx, &tv, nullptr);
+    }
+    for (libusb_transfer* pTransfer : m_transfers)
+        libusb_free_transfer(pTransfer);
+    m_transfers.clear();
+    m_nAllocated = 0;
+    m_bReceiving = false;
+}
+
+void CLibftdiChannel::EventLoop()
+{
+    while (!m_bStopping.load() || m_nInFlight.load() > 0) {
+        timeval tv{0, 100000};
+        libusb_handle_events_timeout_completed(m_pContext->usb_ctx, &tv, nullptr);
+    }
+}
+
+void CLibftdiChannel::OnTransfer(libusb_transfer* pTransfer)
+{
+    static_cast<CLibftdiChannel*>(pTransfer->user_data)->Received(pTransfer);
+}
+
+void CLibftdiChannel::Received(libusb_transfer* pTransfer)
+{
+    bool bPayload = false;
+    // Whatever arrived counts, also in a transfer that ended on an error: an unplug keeps
+    // every byte that reached us. Only a purge or a close (stopping) discards.
+    if (pTransfer->actual_length > 0 && !m_bStopping.load()) {
+        const int nPacket = m_pContext->max_packet_size > 2 ? m_pContext->max_packet_size : 64;
+        const PACKETSCAN scan = StripStatusBytes(pTransfer->buffer, static_cast<std::size_t>(pTransfer->actual_length),
+                                                 static_cast<std::size_t>(nPacket), pTransfer->buffer);
+        m_nLastStatus.store(static_cast<std::uint32_t>(scan.byModem) | static_cast<std::uint32_t>(scan.byLine) << 8);
+        if (scan.nLossAt >= 0) {
+            // What follows the chip's loss would shift every later word: it is kept out.
+            m_ring.Write(pTransfer->buffer, static_cast<std::size_t>(scan.nLossAt));
+            m_ring.MarkChipLoss();
+            m_ring.Write(pTransfer->buffer + scan.nLossAt, scan.nPayload - static_cast<std::size_t>(scan.nLossAt));
+        } else {
+            m_ring.Write(pTransfer->buffer, scan.nPayload);
+        }
+        bPayload = scan.nPayload > 0;
+    }
+    if (pTransfer->status != LIBUSB_TRANSFER_COMPLETED && pTransfer->status != LIBUSB_TRANSFER_TIMED_OUT) {
+        if (pTransfer->status != LIBUSB_TRANSFER_CANCELLED)
             m_ring.SetFault();  // unplugged or broken: pending reads end now, not at their timeout
+        --m_nInFlight;
+        return;
+    }
+    {
+        std::lock_guard lock(m_transfersMutex);
+        if (m_bStopping.load() || libusb_submit_transfer(pTransfer) != 0) {
+            if (!m_bStopping.load())
+                m_ring.SetFault();
+            --m_nInFlight;
             return;
         }
     }
+    // The stream is flowing: let more transfers wait, up to the limit.
+    if (bPayload && m_nAllocated.load() < kMaxTransfers)
+        SubmitOne();
 }
 
 FT_STATUS CLibftdiChannel::SetUsbParameters(std::uint32_t nIn, std::uint32_t nOut)
 {
     if (nIn == 0 || nOut == 0)
         return FT_INVALID_PARAMETER;
-    const std::uint32_t nChunk = std::min(nIn, kMaxChunk);
-    int rc = 0;
-    {
-        ++m_nWaiting;
-        std::lock_guard lock(m_readMutex);
-        --m_nWaiting;
-        rc = ftdi_read_data_set_chunksize(m_pContext, nChunk);
-        if (rc >= 0)
-            m_nChunk.store(nChunk);
-    }
+    // The receive side sizes its own transfers (see kTransferBytes); writes follow nOut.
     std::lock_guard lock(m_controlMutex);
-    if (rc >= 0)
-        rc = ftdi_write_data_set_chunksize(m_pContext, std::min(nOut, kMaxChunk));
-    return UsbStatus(rc);
+    return UsbStatus(ftdi_write_data_set_chunksize(m_pContext, std::min(nOut, kMaxChunk)));
 }
 
 FT_STATUS CLibftdiChannel::SetLatencyTimer(std::uint8_t nMs)
@@ -227,11 +311,15 @@ FT_STATUS CLibftdiChannel::Purge(std::uint32_t nMask)
         return FT_INVALID_PARAMETER;
     int rc = 0;
     if (nMask & FT_PURGE_RX) {
-        ++m_nWaiting;
-        std::lock_guard lock(m_readMutex);
-        --m_nWaiting;
+        // Transfers already back from the chip may hold bytes from before the purge: all of
+        // them are called back first; receiving starts again with the next read.
+        std::lock_guard streamLock(m_streamMutex);
+        StopReceiving();
+        std::lock_guard lock(m_controlMutex);
         rc = ftdi_tciflush(m_pContext);
         m_ring.Clear();
+        m_bLossReported = false;
+        m_nLastStatus = 0;
     }
     if ((nMask & FT_PURGE_TX) && rc >= 0) {
         std::lock_guard lock(m_controlMutex);
@@ -246,14 +334,22 @@ FT_STATUS CLibftdiChannel::Read(void* pBuffer, std::uint32_t nCount, std::uint32
         *pReturned = 0;
     if (!pBuffer && nCount > 0)
         return FT_INVALID_PARAMETER;
+    {
+        std::lock_guard lock(m_streamMutex);
+        StartReceiving();  // a failure shows as a faulted ring below
+    }
     const std::size_t nGot = m_ring.Read(static_cast<std::uint8_t*>(pBuffer), nCount,
                                          std::chrono::milliseconds(m_nReadTimeoutMs.load()));
     if (pReturned)
         *pReturned = static_cast<std::uint32_t>(nGot);
     if (nGot == nCount)
         return FT_OK;
-    // A gap in the stream or a vanished chip is an error; a plain timeout shows in the count.
-    if (m_ring.Overflowed() || m_ring.Faulted())
+    // The end of the usable stream, or a vanished chip, is an error; a timeout shows in the count.
+    if (m_ring.Overflowed()) {
+        m_bLossReported = true;
+        return FT_IO_ERROR;
+    }
+    if (m_ring.Faulted())
         return FT_IO_ERROR;
     return FT_OK;
 }
@@ -279,6 +375,10 @@ FT_STATUS CLibftdiChannel::QueueStatus(std::uint32_t* pRxBytes)
 {
     if (!pRxBytes)
         return FT_INVALID_PARAMETER;
+    {
+        std::lock_guard lock(m_streamMutex);
+        StartReceiving();
+    }
     *pRxBytes = static_cast<std::uint32_t>(m_ring.Available());
     return (*pRxBytes == 0 && m_ring.Faulted()) ? FT_IO_ERROR : FT_OK;
 }
@@ -289,27 +389,42 @@ FT_STATUS CLibftdiChannel::SetRts(bool bOn)
     return UsbStatus(ftdi_setrts(m_pContext, bOn ? 1 : 0));
 }
 
+bool CLibftdiChannel::EepromStrings(std::string& strManufacturer, std::string& strProduct, std::string& strSerial)
+{
+    unsigned char image[kEepromBytes] = {};
+    if (ftdi_get_eeprom_buf(m_pContext, image, sizeof image) < 0)
+        return false;
+    // libftdi keeps no copy of a string whose length is 0 and would read through a null pointer.
+    char szManufacturer[128] = {}, szProduct[128] = {}, szSerial[128] = {};
+    if (ftdi_eeprom_get_strings(m_pContext, image[kManufacturerLength] / 2 ? szManufacturer : nullptr,
+                                sizeof szManufacturer, image[kProductLength] / 2 ? szProduct : nullptr,
+                                sizeof szProduct, image[kSerialLength] / 2 ? szSerial : nullptr, sizeof szSerial) < 0)
+        return false;
+    strManufacturer = szManufacturer;
+    strProduct = szProduct;
+    strSerial = szSerial;
+    return true;
+}
+
 FT_STATUS CLibftdiChannel::EepromRead(FT_PROGRAM_DATA* pData)
 {
     if (!pData)
         return FT_INVALID_PARAMETER;
     std::lock_guard lock(m_controlMutex);
-    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0)
-        return FT_EEPROM_READ_FAILED;
-    char szManufacturer[32] = {}, szProduct[64] = {}, szSerial[16] = {};
-    if (ftdi_eeprom_get_strings(m_pContext, szManufacturer, sizeof szManufacturer, szProduct, sizeof szProduct,
-                                szSerial, sizeof szSerial) < 0)
+    std::string strManufacturer, strProduct, strSerial;
+    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0 ||
+        !EepromStrings(strManufacturer, strProduct, strSerial))
         return FT_EEPROM_READ_FAILED;
     int nVendor = 0, nProduct = 0;
     ftdi_get_eeprom_value(m_pContext, VENDOR_ID, &nVendor);
     ftdi_get_eeprom_value(m_pContext, PRODUCT_ID, &nProduct);
     pData->VendorId = static_cast<std::uint16_t>(nVendor);
     pData->ProductId = static_cast<std::uint16_t>(nProduct);
-    CopyText(szManufacturer, pData->Manufacturer, 32);
-    CopyText(szProduct, pData->Description, 64);
-    CopyText(szSerial, pData->SerialNumber, 16);
+    CopyText(strManufacturer, pData->Manufacturer, 32);
+    CopyText(strProduct, pData->Description, 64);
+    CopyText(strSerial, pData->SerialNumber, 16);
     // The chip's image has no separate manufacturer id.
-    CopyText("", pData->ManufacturerId, 16);
+    CopyText(std::string(), pData->ManufacturerId, 16);
     return FT_OK;
 }
 
@@ -319,14 +434,13 @@ FT_STATUS CLibftdiChannel::EepromProgram(const FT_PROGRAM_DATA* pData)
         return FT_INVALID_PARAMETER;
     std::lock_guard lock(m_controlMutex);
     // Start from the chip's own image so that everything not named here is kept.
-    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0)
+    std::string strManufacturer, strProduct, strSerial;
+    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0 ||
+        !EepromStrings(strManufacturer, strProduct, strSerial))
         return FT_EEPROM_READ_FAILED;
-    char szManufacturer[128] = {}, szProduct[128] = {}, szSerial[128] = {};
-    ftdi_eeprom_get_strings(m_pContext, szManufacturer, sizeof szManufacturer, szProduct, sizeof szProduct, szSerial,
-                            sizeof szSerial);
-    if (ftdi_eeprom_set_strings(m_pContext, pData->Manufacturer ? pData->Manufacturer : szManufacturer,
-                                pData->Description ? pData->Description : szProduct,
-                                pData->SerialNumber ? pData->SerialNumber : szSerial) < 0)
+    if (ftdi_eeprom_set_strings(m_pContext, pData->Manufacturer ? pData->Manufacturer : strManufacturer.c_str(),
+                                pData->Description ? pData->Description : strProduct.c_str(),
+                                pData->SerialNumber ? pData->SerialNumber : strSerial.c_str()) < 0)
         return FT_EEPROM_WRITE_FAILED;
     if (pData->VendorId != 0)
         ftdi_set_eeprom_value(m_pContext, VENDOR_ID, pData->VendorId);
@@ -340,13 +454,47 @@ FT_STATUS CLibftdiChannel::EepromProgram(const FT_PROGRAM_DATA* pData)
 
 FT_STATUS CLibftdiChannel::ResetPort()
 {
-    ++m_nWaiting;
-    std::lock_guard readLock(m_readMutex);
-    --m_nWaiting;
+    std::lock_guard streamLock(m_streamMutex);
+    StopReceiving();
     std::lock_guard lock(m_controlMutex);
     const int rc = libusb_reset_device(m_pContext->usb_dev);
     // NOT_FOUND: the chip came back as a new device (its descriptors changed); reopen it.
     return (rc == 0 || rc == LIBUSB_ERROR_NOT_FOUND) ? FT_OK : FT_IO_ERROR;
+}
+
+FT_STATUS CLibftdiChannel::ModemStatus(std::uint32_t* pStatus)
+{
+    if (!pStatus)
+        return FT_INVALID_PARAMETER;
+    bool bReceiving = false;
+    {
+        std::lock_guard lock(m_streamMutex);
+        bReceiving = m_bReceiving;
+    }
+    std::uint32_t nStatus = 0;
+    if (bReceiving) {
+        // The chip's overrun bit stands for the end of the usable stream, reported once a
+        // read has reached it: the bytes before it are still good.
+        nStatus = m_nLastStatus.load() & 0xFFFF & ~FT_LINE_OVERRUN;
+    } else {
+        std::lock_guard lock(m_controlMutex);
+        unsigned short nPolled = 0;
+        if (ftdi_poll_modem_status(m_pContext, &nPolled) < 0)
+            return FT_IO_ERROR;
+        nStatus = nPolled;
+    }
+    if (m_bLossReported.load())
+        nStatus |= m_ring.Loss() == CByteRing::LOSS::Chip ? FT_LINE_OVERRUN : FT_HOST_OVERFLOW;
+    *pStatus = nStatus;
+    return FT_OK;
+}
+
+FT_STATUS CLibftdiChannel::LostBytes(std::uint64_t* pBytes)
+{
+    if (!pBytes)
+        return FT_INVALID_PARAMETER;
+    *pBytes = m_ring.DroppedBytes();
+    return FT_OK;
 }
 
 }  // namespace d2xx
