@@ -20,6 +20,7 @@ constexpr std::uint32_t kHighSpeedOnlyBaud = 3000000;
 constexpr std::uint16_t kFlowDtrDsr = 0x0200;
 constexpr std::uint16_t kFlowXonXoff = 0x0400;
 constexpr int kEepromBytes = 256;
+constexpr int kIdleRestMicroseconds = 250;
 // Offsets of the string lengths in the chip's EEPROM image.
 constexpr int kManufacturerLength = 0x0F;
 constexpr int kProductLength = 0x11;
@@ -188,8 +189,14 @@ void CLibftdiChannel::StopReceiving()
 void CLibftdiChannel::EventLoop()
 {
     while (!m_bStopping.load() || m_nInFlight.load() > 0) {
+        const long long nBefore = m_nCallbacks.load();
         timeval tv{0, 100000};
         libusb_handle_events_timeout_completed(m_pContext->usb_ctx, &tv, nullptr);
+        ++m_nPasses;
+        // A device node that always reads as ready (an emulated one) would make this spin, and
+        // each empty round costs the device a request: rest a little after one.
+        if (m_nCallbacks.load() == nBefore)
+            std::this_thread::sleep_for(std::chrono::microseconds(kIdleRestMicroseconds));
     }
 }
 
@@ -200,6 +207,7 @@ void CLibftdiChannel::OnTransfer(libusb_transfer* pTransfer)
 
 void CLibftdiChannel::Received(libusb_transfer* pTransfer)
 {
+    ++m_nCallbacks;
     bool bPayload = false;
     // Whatever arrived counts, also in a transfer that ended on an error: an unplug keeps
     // every byte that reached us. Only a purge or a close (stopping) discards.
@@ -338,8 +346,15 @@ FT_STATUS CLibftdiChannel::Read(void* pBuffer, std::uint32_t nCount, std::uint32
         std::lock_guard lock(m_streamMutex);
         StartReceiving();  // a failure shows as a faulted ring below
     }
-    const std::size_t nGot = m_ring.Read(static_cast<std::uint8_t*>(pBuffer), nCount,
-                                         std::chrono::milliseconds(m_nReadTimeoutMs.load()));
+    auto* pDest = static_cast<std::uint8_t*>(pBuffer);
+    std::size_t nGot = m_ring.Read(pDest, nCount, std::chrono::milliseconds(m_nReadTimeoutMs.load()));
+    // Out of time: only once the receiving side has had a full round since. A process that was
+    // stopped and goes on finds its read's time spent, with the chip's transfers waiting to
+    // be collected; they are data, not a silent chip.
+    const long long nPassAtTimeout = m_nPasses.load();
+    while (nGot < nCount && !m_ring.Overflowed() && !m_ring.Faulted() && m_events.joinable() &&
+           m_nPasses.load() < nPassAtTimeout + 2)
+        nGot += m_ring.Read(pDest + nGot, nCount - nGot, std::chrono::milliseconds(1));
     if (pReturned)
         *pReturned = static_cast<std::uint32_t>(nGot);
     if (nGot == nCount)

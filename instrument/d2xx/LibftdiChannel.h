@@ -86,6 +86,8 @@ private:
     std::atomic<bool> m_bStopping{false};
     std::atomic<int> m_nInFlight{0};
     std::atomic<int> m_nAllocated{0};
+    std::atomic<long long> m_nCallbacks{0};
+    std::atomic<long long> m_nPasses{0};  // rounds of the receiving side's event loop
     std::vector<libusb_transfer*> m_transfers;  // every transfer allocated, freed when stopped
     std::mutex m_transfersMutex;                // m_transfers, grown from the event thread
     std::atomic<std::uint32_t> m_nLastStatus{0};
