@@ -5,6 +5,7 @@
 #include <umockdev.h>
 
 #include <cstdio>
+#include <thread>
 
 namespace emu {
 namespace {
@@ -43,6 +44,15 @@ CEmuBus::CEmuBus(const std::vector<CHIPSPEC>& chips)
 
 CEmuBus::~CEmuBus()
 {
+    // The last program's closes reach umockdev's thread a little after it ended.
+    for (int i = 0; i < 100; ++i) {
+        std::size_t nOpen = 0;
+        for (const auto& pDevice : m_devices)
+            nOpen += pDevice->Clients();
+        if (nOpen == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (m_pTestbed)
         g_object_unref(m_pTestbed);  // detaches the handlers and removes the tree
     m_devices.clear();

@@ -60,6 +60,12 @@ CUsbfsDevice::~CUsbfsDevice()
     g_object_unref(m_pHandler);
 }
 
+std::size_t CUsbfsDevice::Clients()
+{
+    std::lock_guard lock(m_chip.Mutex());
+    return m_clients.size();
+}
+
 void CUsbfsDevice::OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* pClient, void* pSelf)
 {
     auto* self = static_cast<CUsbfsDevice*>(pSelf);

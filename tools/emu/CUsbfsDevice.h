@@ -24,6 +24,8 @@ public:
     CUsbfsDevice& operator=(const CUsbfsDevice&) = delete;
 
     UMockdevIoctlBase* Handler() const { return m_pHandler; }
+    // Opens of the node not yet closed.
+    std::size_t Clients();
 
 private:
     struct CLIENT;
