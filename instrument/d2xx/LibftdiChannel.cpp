@@ -200,6 +200,14 @@ void CLibftdiChannel::EventLoop()
     }
 }
 
+void CLibftdiChannel::Retire(bool bBroken)
+{
+    if (bBroken)
+        m_bBroken = true;
+    if (m_nInFlight.fetch_sub(1) == 1 && m_bBroken.load())
+        m_ring.SetFault();
+}
+
 void CLibftdiChannel::OnTransfer(libusb_transfer* pTransfer)
 {
     static_cast<CLibftdiChannel*>(pTransfer->user_data)->Received(pTransfer);
@@ -227,22 +235,20 @@ void CLibftdiChannel::Received(libusb_transfer* pTransfer)
         bPayload = scan.nPayload > 0;
     }
     if (pTransfer->status != LIBUSB_TRANSFER_COMPLETED && pTransfer->status != LIBUSB_TRANSFER_TIMED_OUT) {
-        if (pTransfer->status != LIBUSB_TRANSFER_CANCELLED)
-            m_ring.SetFault();  // unplugged or broken: pending reads end now, not at their timeout
-        --m_nInFlight;
+        // Unplugged or broken: the transfers still out hold what arrived before; pending reads
+        // end once the last of them is back, not at their timeout.
+        Retire(pTransfer->status != LIBUSB_TRANSFER_CANCELLED);
         return;
     }
     {
         std::lock_guard lock(m_transfersMutex);
         if (m_bStopping.load() || libusb_submit_transfer(pTransfer) != 0) {
-            if (!m_bStopping.load())
-                m_ring.SetFault();
-            --m_nInFlight;
+            Retire(!m_bStopping.load());
             return;
         }
     }
     // The stream is flowing: let more transfers wait, up to the limit.
-    if (bPayload && m_nAllocated.load() < kMaxTransfers)
+    for (int i = 0; bPayload && i < kGrowth && m_nAllocated.load() < kMaxTransfers; ++i)
         SubmitOne();
 }
 

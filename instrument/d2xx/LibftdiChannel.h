@@ -25,10 +25,12 @@ public:
     static constexpr std::size_t kRingBytes = 4u << 20;
     // At a 1 ms latency every transfer ends with the chip's first short packet, about 375 bytes
     // at the box's rate: how long the host may stall without loss depends on how many
-    // transfers wait, not on their size. Their number grows with the traffic, so a short
-    // exchange keeps few; 2048 cover two seconds of the box's stream in 4 MiB (usbfs allows 16).
+    // transfers wait, not on their size. Their number grows with the traffic (by kGrowth for
+    // each transfer that brought data), so a short exchange keeps few and a stream reaches the
+    // most within a second; 2048 cover two seconds of the box's stream in 4 MiB (usbfs allows 16).
     static constexpr int kTransferBytes = 2048;
-    static constexpr int kInitialTransfers = 32;
+    static constexpr int kInitialTransfers = 64;
+    static constexpr int kGrowth = 3;
     static constexpr int kMaxTransfers = 2048;
 
     // Opens the interface behind a device index: chip index / 2, interface A or B by parity.
@@ -71,6 +73,8 @@ private:
     bool SubmitOne();
     void EventLoop();
     static void OnTransfer(libusb_transfer* pTransfer);
+    // A transfer that will not be sent again; the last one back from a broken chip ends the stream.
+    void Retire(bool bBroken);
     void Received(libusb_transfer* pTransfer);
     // The strings the chip's EEPROM holds; libftdi leaves a string out when its length is 0.
     bool EepromStrings(std::string& strManufacturer, std::string& strProduct, std::string& strSerial);
@@ -87,7 +91,8 @@ private:
     std::atomic<int> m_nInFlight{0};
     std::atomic<int> m_nAllocated{0};
     std::atomic<long long> m_nCallbacks{0};
-    std::atomic<long long> m_nPasses{0};  // rounds of the receiving side's event loop
+    std::atomic<long long> m_nPasses{0};
+    std::atomic<bool> m_bBroken{false};  // rounds of the receiving side's event loop
     std::vector<libusb_transfer*> m_transfers;  // every transfer allocated, freed when stopped
     std::mutex m_transfersMutex;                // m_transfers, grown from the event thread
     std::atomic<std::uint32_t> m_nLastStatus{0};

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,7 +63,7 @@ void PrepareEnvironment(const emu::CEmuBus& bus)
     setenv("ASAN_OPTIONS", strAsan.c_str(), 1);
 }
 
-void WriteReport(const std::string& strPath, emu::CEmuBus& bus, long long nStoppedMs)
+void WriteReport(const std::string& strPath, emu::CEmuBus& bus, long long nStoppedMs, const rusage& usage)
 {
     std::ofstream out(strPath);
     for (std::size_t k = 0; k < bus.Count(); ++k) {
@@ -86,6 +87,10 @@ void WriteReport(const std::string& strPath, emu::CEmuBus& bus, long long nStopp
             << c << "unplugged=" << (s.bUnplugged ? 1 : 0) << "\n";
     }
     out << "host.stopped_ms=" << nStoppedMs << "\n";
+    // The command's own processor time, the emulator's not included.
+    out << "host.cpu_ms="
+        << (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000
+        << "\n";
 }
 
 }  // namespace
@@ -163,7 +168,8 @@ int main(int argc, char* argv[])
     g_nChild = nChild;
 
     int nStatus = 0;
-    while (waitpid(nChild, &nStatus, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(nChild, &nStatus, 0, &usage) < 0 && errno == EINTR) {
     }
     g_nChild = 0;
     {
@@ -172,7 +178,7 @@ int main(int argc, char* argv[])
             resumer.join();
     }
     if (!options.strReport.empty())
-        WriteReport(options.strReport, bus, nStoppedMs.load());
+        WriteReport(options.strReport, bus, nStoppedMs.load(), usage);
     if (WIFSIGNALED(nStatus))
         return 128 + WTERMSIG(nStatus);
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 1;
