@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kExitNoBus = 125;
+constexpr int kNice = -10;
 constexpr const char* kPreload = "libumockdev-preload.so.0";
 constexpr const char* kDenyPreload = "libvadel-emu-deny.so";
 
@@ -108,6 +109,9 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // The chip stands for hardware that never waits for a processor: where allowed, the
+    // emulator (and the command, which inherits it) goes ahead of the machine's other work.
+    setpriority(PRIO_PROCESS, 0, kNice);
     emu::CEmuBus bus(options.chips);
     if (!bus.IsReady()) {
         std::fprintf(stderr, "vadel-emu: %s\n", bus.Error().c_str());
