@@ -36,6 +36,17 @@ mode_t ModeOf(int nFlags, va_list& args)
     return (nFlags & O_CREAT) || (nFlags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
+// open and open64 take the mode only with O_CREAT or O_TMPFILE.
+int Open(const char* pszName, const char* pszPath, int nFlags, va_list& args)
+{
+    const mode_t nMode = ModeOf(nFlags, args);
+    if (Denied(pszPath)) {
+        errno = EACCES;
+        return -1;
+    }
+    return Next<int (*)(const char*, int, ...)>(pszName)(pszPath, nFlags, nMode);
+}
+
 }  // namespace
 
 extern "C" {
@@ -44,28 +55,18 @@ __attribute__((visibility("default"))) int open(const char* pszPath, int nFlags,
 {
     va_list args;
     va_start(args, nFlags);
-    const mode_t nMode = ModeOf(nFlags, args);
+    const int fd = Open("open", pszPath, nFlags, args);
     va_end(args);
-    if (Denied(pszPath)) {
-        errno = EACCES;
-        return -1;
-    }
-    static auto next = Next<int (*)(const char*, int, ...)>("open");
-    return next(pszPath, nFlags, nMode);
+    return fd;
 }
 
 __attribute__((visibility("default"))) int open64(const char* pszPath, int nFlags, ...)
 {
     va_list args;
     va_start(args, nFlags);
-    const mode_t nMode = ModeOf(nFlags, args);
+    const int fd = Open("open64", pszPath, nFlags, args);
     va_end(args);
-    if (Denied(pszPath)) {
-        errno = EACCES;
-        return -1;
-    }
-    static auto next = Next<int (*)(const char*, int, ...)>("open64");
-    return next(pszPath, nFlags, nMode);
+    return fd;
 }
 
 __attribute__((visibility("default"))) int __open_2(const char* pszPath, int nFlags)
@@ -74,8 +75,7 @@ __attribute__((visibility("default"))) int __open_2(const char* pszPath, int nFl
         errno = EACCES;
         return -1;
     }
-    static auto next = Next<int (*)(const char*, int)>("__open_2");
-    return next(pszPath, nFlags);
+    return Next<int (*)(const char*, int)>("__open_2")(pszPath, nFlags);
 }
 
 }  // extern "C"
