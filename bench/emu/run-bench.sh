@@ -16,8 +16,8 @@ export HOME=$tmp XDG_CONFIG_HOME=$tmp/config
 seconds=20
 
 value() { sed -n "s/^$1=//p" "$tmp/report.txt"; }
-emulated() {  # emulated [vadel-emu options...] -- vadel-cli arguments...
-  "$emu" --report "$tmp/report.txt" "$@" >/dev/null 2>"$tmp/err.txt"
+emulated() {  # emulated [vadel-emu options...] -- vadel-cli arguments...; a failed run is reported, not fatal
+  "$emu" --report "$tmp/report.txt" "$@" >/dev/null 2>"$tmp/err.txt" || echo "(run failed: $(tail -n 1 "$tmp/err.txt"))"
 }
 
 # Processor time per recorded second, six microphones, real-time box.
@@ -25,7 +25,7 @@ emulated -- "$cli" record --time $seconds --output "$tmp/e.wav"
 emu_ms=$(value host.cpu_ms)
 sim_ms=$( { /usr/bin/time -f '%U %S' "$cli" --simulate record --time $seconds --output "$tmp/s.wav" >/dev/null 2>"$tmp/t.txt"; } ; tail -n 1 "$tmp/t.txt" | awk '{ printf "%d", ($1 + $2) * 1000 }')
 echo "CPU per recorded second: emulated chip $((emu_ms / seconds)) ms, simulated box $((sim_ms / seconds)) ms," \
-     "ratio $(awk -v a="$emu_ms" -v b="$sim_ms" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
+     "ratio $(awk -v a="$emu_ms" -v b="$sim_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
 
 # As fast as the emulated chip delivers: recorded seconds per second of wall time.
 start=$(date +%s.%N)
@@ -37,7 +37,8 @@ echo "Fast stream: 60 s recorded in $(awk -v a="$start" -v b="$end" 'BEGIN { pri
 # The longest stop that loses nothing, in steps of 250 ms.
 best=0
 for ms in 1000 1250 1500 1750 2000 2250 2500 2750 3000; do
-  emulated --stop-after 250 --stop-for $ms -- "$cli" record --time $((4 + ms / 1000)) --output "$tmp/p.wav" || true
+  emulated --stop-after 250 --stop-for $ms -- "$cli" record --time $((4 + ms / 1000)) --output "$tmp/p.wav" >/dev/null
   if [ "$(value chip0.lost.b)" = 0 ]; then best=$ms; else break; fi
 done
-echo "Longest stop without loss: $best ms, $(awk -v a="$best" 'BEGIN { printf "%.2f", a / 1000 }') x the 1 s goal"
+echo "Longest stop without loss: $best ms, $(awk -v a="$best" 'BEGIN { printf "%.2f", a / 1000 }') x the 1 s goal" \
+     "(load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) processors)"

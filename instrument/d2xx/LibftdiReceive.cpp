@@ -15,7 +15,7 @@
 namespace d2xx {
 namespace {
 
-constexpr int kIdleRestMicroseconds = 250;
+constexpr int kIdleRestMicroseconds = 1000;
 
 FT_STATUS UsbStatus(int rc)
 {
