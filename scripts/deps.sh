@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev                                # Qt6 Core, Gui, Widgets, Test
   libftdi1-dev libusb-1.0-0-dev                         # the real box's back end
+  umockdev libumockdev-dev                              # the emulated chip (tools/emu, its tests)
   libgtest-dev libgmock-dev googletest                  # tests
   libsndfile1-dev                                       # tests and bench_wavefile's peer
   libbenchmark-dev qt6-charts-dev libqt6opengl6-dev     # benchmarks; Qt6 Charts needs Qt6 OpenGL
