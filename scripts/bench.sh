@@ -7,7 +7,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
 
-# One row per figure:  label | measure | goal (operator and number) | unit
+# One row per figure:  label | measure | goal (operator and number, or "-") | unit
 # A measure is one of
 #   counter BIN BENCH NAME   the user counter NAME of benchmark BENCH in bench_BIN
 #   ms BIN BENCH             BENCH's time per iteration, in milliseconds
@@ -23,6 +23,9 @@ figures=(
   "Stream through the port, six channels|counter sim_stream BM_StreamBlocks/mask:63 x_box_rate|>= 500|x box rate"
   "Chart window paint, Qt Charts time / ours|ratio chart BM_QtChartsCapturePlot BM_CGraphCapturePlot|>= 10|x"
   "WAV writer, our time / libsndfile's|counter wavefile BM_WaveFileToSndfileRatio ratio|<= 1.1|x"
+  "Emulated chip, CPU per second / simulated's|emu_cpu_ratio|-|x"
+  "Emulated chip, fast stream|emu_fast_stream|-|x box rate"
+  "Emulated chip, longest stop losing nothing|emu_longest_stop|>= 1000|ms"
 )
 
 build=build-bench
@@ -45,6 +48,16 @@ peak_memory_growth() {
   rm -f "$out/m.wav"
   echo $((long - short))
 }
+
+# The stream through libftdi1 and libusb on the emulated chip: bench/emu/run-bench.sh, run
+# once for the rows that read its lines.
+emu_line() {  # emu_line SED-EXPRESSION
+  [ -f "$out/emu.txt" ] || bench/emu/run-bench.sh "$build" >"$out/emu.txt" 2>&1 || cp "$out/emu.txt" "$out/emu.error"
+  sed -n "$1" "$out/emu.txt"
+}
+emu_cpu_ratio() { emu_line 's/^CPU per recorded second: .*ratio \([0-9.]*\).*/\1/p'; }
+emu_fast_stream() { emu_line "s/^Fast stream: .*, \([0-9.]*\) x the box's rate.*/\1/p"; }
+emu_longest_stop() { emu_line 's/^Longest stop without loss: \([0-9]*\) ms.*/\1/p'; }
 
 # Which benchmarks each program runs: those the table names.
 declare -A wanted
@@ -95,15 +108,18 @@ unmeasured=0
 for row in "${figures[@]}"; do
   IFS='|' read -r label how goal unit <<<"$row"
   read -r op limit <<<"$goal"
+  shown_goal="$op${limit:+ $limit $unit}"
   if value=$(measure "$how") && [ -n "$value" ] && [ "$value" != null ]; then
-    met=$(awk -v v="$value" -v op="$op" -v g="$limit" \
+    met=
+    [ "$op" = - ] || met=$(awk -v v="$value" -v op="$op" -v g="$limit" \
       'BEGIN { ok = op == ">=" ? v >= g : v <= g; print ok ? "met" : "NOT MET" }')
     shown=$(awk -v v="$value" 'BEGIN { printf(v >= 100 ? "%.0f" : "%.3g", v) }')
-    printf "$format" "$label" "$shown $unit" "$op $limit $unit" "$met"
+    printf "$format" "$label" "$shown $unit" "$shown_goal" "$met"
   else
     unmeasured=$((unmeasured + 1))
-    printf "$format" "$label" "-" "$op $limit $unit" "not measured"
-    read -r _ bin _ <<<"$how"
+    printf "$format" "$label" "-" "$shown_goal" "not measured"
+    read -r bin _ <<<"$how"
+    case $bin in counter | ms | ratio) read -r _ bin _ <<<"$how" ;; emu_*) bin=emu ;; esac
     [ -f "$out/$bin.error" ] && sed 's/^/    /' "$out/$bin.error"
     [ -f "$out/$bin.json" ] && jq -r '.benchmarks[] | select(.error_occurred) | "    \(.name): \(.error_message)"' "$out/$bin.json"
   fi

@@ -29,9 +29,10 @@ failed=0
 fail() { echo "package check failed: $*"; failed=1; }
 
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
-for path in usr/bin/vadel usr/bin/vadel-cli usr/bin/vadel-probe \
-  usr/lib/udev/rules.d/70-vadel.rules \
+for path in usr/bin/vadel usr/bin/vadel-cli usr/bin/vadel-probe usr/bin/vadel-emu \
+  usr/lib/vadel/vadel-emu usr/lib/vadel/libvadel-emu-deny.so usr/lib/udev/rules.d/70-vadel.rules \
   usr/share/man/man1/vadel.1.gz usr/share/man/man1/vadel-cli.1.gz usr/share/man/man1/vadel-probe.1.gz \
+  usr/share/man/man1/vadel-emu.1.gz \
   usr/share/bash-completion/completions/vadel-cli \
   usr/share/applications/vadel.desktop usr/share/icons/hicolor/scalable/apps/vadel.svg \
   usr/share/metainfo/com.tirbo.vadel.metainfo.xml \
