@@ -2,6 +2,7 @@
 // every way out.
 #include "acquisition/CAcquisition.h"
 #include "acquisition/CRecordingFile.h"
+#include "acquisition/CRunKeeper.h"
 #include "acquisition/Messages.h"
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
@@ -49,14 +50,18 @@ int RecordThreadProc(CAcquisition* pView)
     }
 
     CRecordingFile file;
-    if (!file.Open(p.strOutputFile)) {
+    CFileException openError(CFileException::none, 0, std::string());
+    if (!file.Open(p.strOutputFile, &openError)) {
         AddMessage(result, acq::kMsgFileException);
+        result.strFileError = QString::fromStdString(openError.GetErrorMessage());
+        result.nEnd = RUNEND::Failure;
         cmd.Close();
         data.Close();
         view.ThreadEnded();
         return 0;
     }
     result.bFileOpened = true;
+    CRunKeeper keeper(view, p, result, file);
 
     bool bStreaming = false;
     bool bStreamEnded = false;
@@ -64,6 +69,7 @@ int RecordThreadProc(CAcquisition* pView)
     result.series.Reset();
     try {
         file.Begin(n, p.nSampleRate, nBlocks);
+        keeper.Begin();
         cmd.EnableExceptions();
         data.EnableExceptions();
         bStreaming = true;
@@ -82,11 +88,15 @@ int RecordThreadProc(CAcquisition* pView)
                 view.m_nSensor1Raw.store(wSensor, std::memory_order_relaxed);
             result.series.Record(i, wSensor);
             file.WriteBlock(g_wBlockBuffer, static_cast<DWORD>(2 * nWords));
+            keeper.BlockWritten(i);
             if (view.m_bStop.exchange(FALSE)) {
                 nBlocks = i + 1;
+                result.nEnd = view.m_nStopAs.load();
                 break;
             }
         }
+        if (result.nEnd == RUNEND::None)
+            result.nEnd = RUNEND::Planned;
 
         bStreaming = false;
         box::StreamStop(cmd, data);
@@ -97,8 +107,9 @@ int RecordThreadProc(CAcquisition* pView)
         AddMessage(result, acq::kMsgMemoryException);
     } catch (const std::bad_alloc&) {
         AddMessage(result, acq::kMsgMemoryException);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
         AddMessage(result, acq::kMsgFileException);
+        result.strFileError = QString::fromStdString(e.GetErrorMessage());
     } catch (int) {
         AddMessage(result, acq::kMsgSerialPortException);
         bPortFailed = true;
@@ -120,15 +131,22 @@ int RecordThreadProc(CAcquisition* pView)
     cmd.Close();
     data.Close();
 
+    keeper.StopSync();
     try {
         file.Finish(p.strSignalName);
-    } catch (const CFileException&) {
+        keeper.ThrowIfSyncFailed();
+    } catch (const CFileException& e) {
         AddMessage(result, acq::kMsgFileException);
+        if (result.strFileError.isEmpty())
+            result.strFileError = QString::fromStdString(e.GetErrorMessage());
         bStreamEnded = false;
     }
+    if (!bStreamEnded)
+        result.nEnd = RUNEND::Failure;
     result.nBlocks = file.BlocksWritten();
     result.bTrailer = file.TrailerWritten();
     result.bCompleted = bStreamEnded;
+    keeper.End();
 
     view.ThreadEnded();
     return 0;

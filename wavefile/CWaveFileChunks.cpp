@@ -111,14 +111,18 @@ bool CWaveFile::FindChunk(DWORD dwId, DWORD dwPos, DWORD& dwSize)
     std::uint64_t qwPos = dwPos;
     // Every step moves on by at least the 8 bytes of a chunk head, so the walk ends at the
     // end of the file whatever the sizes say.
+    // One positioned read per chunk head: a run of empty chunks (zeros) is walked 8 bytes at
+    // a time, so each step must cost one system call and no seek.
     while (qwPos < qwLength && qwPos <= kMaxSearchPos) {
-        m_File.Seek(static_cast<std::int64_t>(qwPos), CFile::begin);
-        DWORD dwReadId = 0;
-        dwSize = 0;
-        if (ReadField(dwReadId) < 4 || ReadField(dwSize) < 4)
+        unsigned char head[8];
+        if (m_File.ReadAt(qwPos, head, sizeof head) < sizeof head)
             return false;
-        if (dwReadId == dwId)
+        const DWORD dwReadId = DWORD(head[0]) | DWORD(head[1]) << 8 | DWORD(head[2]) << 16 | DWORD(head[3]) << 24;
+        dwSize = DWORD(head[4]) | DWORD(head[5]) << 8 | DWORD(head[6]) << 16 | DWORD(head[7]) << 24;
+        if (dwReadId == dwId) {
+            m_File.Seek(static_cast<std::int64_t>(qwPos + 8), CFile::begin);
             return true;
+        }
         qwPos += 8 + std::uint64_t(dwSize);
     }
     return false;

@@ -1,26 +1,15 @@
 // vadel-cli info FILE: everything a recording file declares and carries.
 #include "tools/cli/CliCommand.h"
+#include "tools/cli/MetadataText.h"
 #include "tools/cli/WaveInfo.h"
+
+#include "acquisition/RunMetadata.h"
 
 #include "wavefile/WaveFormat.h"
 
 namespace cli {
 
 namespace {
-
-QString Quoted(const QString& str)
-{
-    QString strOut = QStringLiteral("\"");
-    for (const QChar c : str) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            strOut += QLatin1Char('\\') + QString(c);
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            strOut += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
-        else
-            strOut += c;
-    }
-    return strOut + QLatin1Char('"');
-}
 
 void PrintHeader(const WAVEINFO& info, QTextStream& out)
 {
@@ -103,9 +92,16 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         return kExitUsage;
     }
 
+    // The names the run wrote tell a surviving trailer from samples exactly.
+    meta::RUNMETADATA metadata;
+    QString strMetaError;
+    bool bMetaMissing = true;
+    const bool bMetadata = meta::ReadMetadata(files.first(), metadata, strMetaError, &bMetaMissing);
+    const bool bNames = bMetadata && metadata.signalNames.size() == 6;
+
     WAVEINFO info;
     QString strError;
-    if (!ReadWaveInfo(files.first(), info, strError)) {
+    if (!ReadWaveInfo(files.first(), info, strError, bNames ? &metadata.signalNames : nullptr)) {
         err << args.value(0) << ": " << strError << "\n";
         return kExitFailure;
     }
@@ -113,6 +109,13 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
     PrintHeader(info, out);
     PrintNames(info, out);
     PrintChunks(info, out);
+    if (bMetadata) {
+        PrintMetadata(metadata, meta::MetadataPath(files.first()), out);
+        CheckMetadata(metadata, info, info.warnings);
+    } else if (!bMetaMissing) {
+        info.warnings << QStringLiteral("The metadata '%1' cannot be read: %2")
+                             .arg(meta::MetadataPath(files.first()), strMetaError);
+    }
     out.flush();
     for (const QString& strWarning : info.warnings)
         err << "warning: " << strWarning << "\n";
