@@ -85,6 +85,8 @@ public:
     QString m_strDevice;
     // Metadata beside each recording (the command line's --no-metadata clears it).
     bool m_bMetadata = true;
+    // Data synced to the disk during and at the end of a run (benchmarks weigh runs without).
+    bool m_bSyncData = true;
     // How a stop request ends the run; written before m_bStop is raised.
     std::atomic<RUNEND> m_nStopAs{RUNEND::Stop};
     // Raised by the recording thread when the rest of the run no longer fits on the disk.

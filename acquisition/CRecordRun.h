@@ -40,6 +40,7 @@ struct RUNPARAMS {
     double dSensor2At4mA = 0.0;
     double dSensor2At20mA = 1.0;
     bool bMetadata = true;  // PATH.json beside the recording
+    bool bSyncData = true;  // the data synced during the run and before it reports success
 };
 
 // Written by the recording thread, read by the GUI thread only after joining it.

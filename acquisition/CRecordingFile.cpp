@@ -84,7 +84,7 @@ void CRecordingFile::WriteTrailer(const QString (&strNames)[6])
     }
 }
 
-void CRecordingFile::Finish(const QString (&strNames)[6])
+void CRecordingFile::Finish(const QString (&strNames)[6], bool bSync)
 {
     if (!IsOpen())
         return;
@@ -112,7 +112,7 @@ void CRecordingFile::Finish(const QString (&strNames)[6])
                      static_cast<DWORD>(m_nBlocks) * 256);
     m_file.WriteHeader();
     // The run reports success only once the final header and the names are on the disk.
-    if (!bTrailerFailed) {
+    if (!bTrailerFailed && bSync) {
         try {
             m_file.Flush();
         } catch (const CFileException&) {

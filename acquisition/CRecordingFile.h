@@ -19,9 +19,9 @@ public:
     // One block's samples; counts the block once all its bytes are stored. Raises.
     void WriteBlock(const void* pSamples, DWORD dwBytes);
     // Trailer after the last whole block and the header rewritten to the blocks written,
-    // synced to the disk, then closed. Raises when the trailer or the sync failed, after
-    // correcting the header all the same.
-    void Finish(const QString (&strNames)[6]);
+    // synced to the disk (unless bSync is false), then closed. Raises when the trailer or
+    // the sync failed, after correcting the header all the same.
+    void Finish(const QString (&strNames)[6], bool bSync = true);
 
     int BlocksWritten() const { return m_nBlocks; }
     bool TrailerWritten() const { return m_bTrailer; }

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString UtcNow()
@@ -51,13 +53,17 @@ void CRunKeeper::Begin()
     m_strStartedUtc = UtcNow();
     // The file's name must survive a power loss as well as its data.
     platform::SyncFolderOf(QFile::encodeName(m_params.strOutputFile).toStdString());
-    if (m_params.bMetadata) {
+    // A device such as /dev/null gets no companion file beside it.
+    struct stat st {};
+    const bool bRegular = ::fstat(m_file.Handle(), &st) == 0 && S_ISREG(st.st_mode);
+    if (m_params.bMetadata && bRegular) {
         m_pMetadata = std::make_unique<meta::CMetadataFile>(m_params.strOutputFile);
         WriteMetadata(Describe(false));
         // Room for the last word of the run, whatever the samples leave of the disk.
         m_pMetadata->Reserve(meta::kMetadataReserve);
     }
-    m_sync.Start(m_file.Handle());
+    if (m_params.bSyncData)
+        m_sync.Start(m_file.Handle());
 }
 
 void CRunKeeper::CheckSpace(int nBlock)

@@ -133,7 +133,7 @@ int RecordThreadProc(CAcquisition* pView)
 
     keeper.StopSync();
     try {
-        file.Finish(p.strSignalName);
+        file.Finish(p.strSignalName, p.bSyncData);
         keeper.ThrowIfSyncFailed();
     } catch (const CFileException& e) {
         AddMessage(result, acq::kMsgFileException);

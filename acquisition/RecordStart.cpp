@@ -38,6 +38,7 @@ void CAcquisition::OnStart()
     p.dSensor2At4mA = m_dSensor2At4mA;
     p.dSensor2At20mA = m_dSensor2At20mA;
     p.bMetadata = m_bMetadata;
+    p.bSyncData = m_bSyncData;
     if (DiskSpaceRefused())
         return;
 
