@@ -6,6 +6,7 @@
 #include "platform/file/CFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CWaveFile {
@@ -84,6 +85,9 @@ public:
     DWORD ReadAt(std::uint64_t qwOffset, void* pBuffer, DWORD dwCount) { return m_File.ReadAt(qwOffset, pBuffer, dwCount); }
     // The descriptor while open, else -1.
     int GetFileHandle() const { return m_File.GetHandle(); }
+    // Visits the chunk heads from qwFrom on (position, identifier, declared size), each moving
+    // on by its size, until the end of the file or until visit returns false.
+    void ForEachChunkHead(std::uint64_t qwFrom, const std::function<bool(std::uint64_t, DWORD, DWORD)>& visit);
 
 private:
     int SeekRiffEnd();

@@ -34,23 +34,18 @@ struct CHUNKWALK {
 CHUNKWALK WalkChunks(CWaveFile& wave, const WAVEINFO& info)
 {
     CHUNKWALK walk;
-    for (std::uint64_t qwPos = std::uint64_t(info.dwRiffSize) + 8; qwPos + 8 <= info.qwLength && qwPos <= 0xFFFFFFFFu;) {
-        unsigned char head[8];
-        if (wave.ReadAt(qwPos, head, sizeof head) < sizeof head)
-            break;
-        const DWORD dwId = DWORD(head[0]) | DWORD(head[1]) << 8 | DWORD(head[2]) << 16 | DWORD(head[3]) << 24;
-        const DWORD dwSize = DWORD(head[4]) | DWORD(head[5]) << 8 | DWORD(head[6]) << 16 | DWORD(head[7]) << 24;
+    wave.ForEachChunkHead(std::uint64_t(info.dwRiffSize) + 8, [&](std::uint64_t qwPos, DWORD dwId, DWORD dwSize) {
         if (qwPos + 8 + dwSize > info.qwLength) {
             walk.bOverrun = true;
             walk.dwOverrunId = dwId;
             walk.qwOverrunAt = qwPos;
             walk.dwOverrunSize = dwSize;
-            break;
+            return false;
         }
         for (int k = 0; k < 3; ++k)
             walk.nFit[k] += dwId == kExtensionIds[k];
-        qwPos += 8 + std::uint64_t(dwSize);
-    }
+        return true;
+    });
     return walk;
 }
 
