@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace meta {
 
 namespace {
@@ -24,10 +26,13 @@ double Number(const QJsonObject& obj, const char* pszKey, double dDefault = 0.0)
     return v.isDouble() ? v.toDouble() : dDefault;
 }
 
+// A count or size: whole, not negative, and small enough that frames and bytes derived
+// from it cannot overflow.
 qint64 Count(const QJsonObject& obj, const char* pszKey)
 {
+    constexpr qint64 kMaxCount = qint64(1) << 40;
     const QJsonValue v = obj.value(QLatin1String(pszKey));
-    return v.isDouble() ? v.toInteger() : 0;
+    return v.isDouble() ? std::clamp<qint64>(v.toInteger(), 0, kMaxCount) : 0;
 }
 
 QJsonObject Object(const QJsonObject& obj, const char* pszKey)

@@ -5,51 +5,13 @@
 #include "tools/cli/WaveInfo.h"
 #include "wavefile/CWaveFile.h"
 
-#include <QFile>
+#include "fuzz/FuzzInput.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-namespace {
-
-const std::string& InputPath()
-{
-    static const std::string strPath = [] {
-        const int nFd = ::memfd_create("vadel-fuzz-info", 0);
-        if (nFd < 0) {
-            std::perror("memfd_create");
-            std::abort();
-        }
-        return "/proc/self/fd/" + std::to_string(nFd);
-    }();
-    return strPath;
-}
-
-void Check(bool bOk, const char* pszWhat)
-{
-    if (!bOk) {
-        std::fprintf(stderr, "violated: %s\n", pszWhat);
-        __builtin_trap();
-    }
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string& strPath = InputPath();
-    {
-        const int nFd = ::open(strPath.c_str(), O_WRONLY | O_TRUNC);
-        if (nFd < 0 || (nSize > 0 && ::write(nFd, pData, nSize) != static_cast<ssize_t>(nSize)))
-            std::abort();
-        ::close(nFd);
-    }
+    const std::string& strPath = fuzz::InputFile(pData, nSize);
     static const QStringList kNames{"Mic1", "Mic2", "Mic3", "Mic4", "Mic5", "Mic6"};
     for (const QStringList* pExpected : {static_cast<const QStringList*>(nullptr), &kNames}) {
         cli::WAVEINFO info;

@@ -126,20 +126,7 @@ void CFile::CheckOpen() const
 UINT CFile::Read(void* pBuf, UINT nCount)
 {
     CheckOpen();
-    auto* p = static_cast<char*>(pBuf);
-    UINT nDone = 0;
-    while (nDone < nCount) {
-        const ssize_t n = ::read(m_nFd, p + nDone, nCount - nDone);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno(errno);
-        }
-        if (n == 0)
-            break;
-        nDone += static_cast<UINT>(n);
-    }
-    return nDone;
+    return ReadFully(pBuf, nCount, [this](char* p, UINT n, UINT) { return ::read(m_nFd, p, n); });
 }
 
 void CFile::Write(const void* pBuf, UINT nCount)
@@ -165,10 +152,18 @@ void CFile::Write(const void* pBuf, UINT nCount)
 UINT CFile::ReadAt(std::uint64_t qwOffset, void* pBuf, UINT nCount)
 {
     CheckOpen();
+    return ReadFully(pBuf, nCount, [this, qwOffset](char* p, UINT n, UINT nDone) {
+        return ::pread(m_nFd, p, n, static_cast<off_t>(qwOffset + nDone));
+    });
+}
+
+template <class F>
+UINT CFile::ReadFully(void* pBuf, UINT nCount, F&& readSome)
+{
     auto* p = static_cast<char*>(pBuf);
     UINT nDone = 0;
     while (nDone < nCount) {
-        const ssize_t n = ::pread(m_nFd, p + nDone, nCount - nDone, static_cast<off_t>(qwOffset + nDone));
+        const ssize_t n = readSome(p + nDone, nCount - nDone, nDone);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

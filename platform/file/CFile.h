@@ -68,6 +68,9 @@ public:
 
 private:
     [[noreturn]] void ThrowErrno(int nOsError) const;
+    // Calls readSome(buffer, count, done) until nCount bytes arrived or it reports the end.
+    template <class F>
+    UINT ReadFully(void* pBuf, UINT nCount, F&& readSome);
     void CheckOpen() const;
 
     int m_nFd = -1;

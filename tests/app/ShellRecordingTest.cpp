@@ -20,6 +20,15 @@
 
 #include <atomic>
 
+// The window with its real form on the simulated box at full speed.
+static CVadelView* StartWindow(CShellFixture& fixture)
+{
+    fixture.m_pApp = std::make_unique<CVadelApp>();
+    if (!fixture.m_pApp->InitInstance({"vadel", "--simulate=fast"}))
+        return nullptr;
+    return qobject_cast<CVadelView*>(fixture.m_pApp->GetMainWnd()->GetActiveView());
+}
+
 class ShellRecordingTest : public QObject {
     Q_OBJECT
 
@@ -27,11 +36,9 @@ private slots:
     void closingDuringARecordingFinishesTheFile()
     {
         CShellFixture fixture;
-        fixture.m_pApp = std::make_unique<CVadelApp>();
-        QVERIFY(fixture.m_pApp->InitInstance({"vadel", "--simulate=fast"}));
-        CMainFrame* pFrame = fixture.m_pApp->GetMainWnd();
-        auto* pView = qobject_cast<CVadelView*>(pFrame->GetActiveView());
+        CVadelView* pView = StartWindow(fixture);
         QVERIFY(pView);
+        CMainFrame* pFrame = fixture.m_pApp->GetMainWnd();
 
         std::atomic<int> nBlocks{0};
         pView->Acquisition().SetBlockObserver([&nBlocks](int) { ++nBlocks; });
@@ -66,11 +73,9 @@ private slots:
     void diskSpaceIsCheckedBeforeAndWatchedDuringARun()
     {
         CShellFixture fixture;
-        fixture.m_pApp = std::make_unique<CVadelApp>();
-        QVERIFY(fixture.m_pApp->InitInstance({"vadel", "--simulate=fast"}));
-        CMainFrame* pFrame = fixture.m_pApp->GetMainWnd();
-        auto* pView = qobject_cast<CVadelView*>(pFrame->GetActiveView());
+        CVadelView* pView = StartWindow(fixture);
         QVERIFY(pView);
+        CMainFrame* pFrame = fixture.m_pApp->GetMainWnd();
         const QString strFile = fixture.m_filesDir.filePath(QStringLiteral("disk.wav"));
         qobject_cast<QLineEdit*>(pView->GetDlgItem(res::IDC_OUTPUT_FILE))->setText(strFile);
         auto* pStart = qobject_cast<QPushButton*>(pView->GetDlgItem(res::IDC_START));

@@ -107,6 +107,25 @@ TEST_F(RecordSafety, MetadataBesideTheRecordingUnlessTurnedOff)
     EXPECT_TRUE(Run({"record", "--help"}).strOut.contains("--no-metadata"));
 }
 
+TEST_F(RecordSafety, InterruptedRunSaysSoInItsMetadata)
+{
+    // A paced box: the run is a minute long, so Ctrl+C surely lands inside it.
+    QProcess process;
+    Start(process, {"--simulate", "record", "--time", "60", "--output", "interrupted.wav"});
+    ASSERT_TRUE(process.waitForStarted());
+    while (QFileInfo(Path("interrupted.wav")).size() <= 44 && process.state() == QProcess::Running)
+        QThread::msleep(10);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const CliResult r = Finish(process);
+    ASSERT_EQ(r.nExit, 0) << r.strErr.toStdString();
+    meta::RUNMETADATA m;
+    QString strError;
+    ASSERT_TRUE(meta::ReadMetadata(Path("interrupted.wav"), m, strError));
+    EXPECT_EQ(m.strEndedBy, "signal");
+    EXPECT_GT(m.nRecordedBlocks, 0);
+    EXPECT_LT(m.nRecordedBlocks, m.nPlannedBlocks);
+}
+
 TEST_F(RecordSafety, FileExceptionCarriesTheSystemsReason)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));

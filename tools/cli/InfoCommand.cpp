@@ -82,39 +82,33 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         "Prints the header of a recording file, its frame count and duration, the six signal "
         "names after the samples and every extension chunk. Warns about sizes that disagree "
         "with the file and names that WAV readers may misread."));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The WAV file."));
-    if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
+    QString strFile;
+    if (const int nExit = ParseFileArgument(parser, args, out, err, strFile); nExit >= 0)
         return nExit;
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err << args.value(0) << ": " << (files.isEmpty() ? "no FILE given" : "one FILE only")
-            << ".\n" << HelpText(parser, args.value(0));
-        return kExitUsage;
-    }
 
     // The names the run wrote tell a surviving trailer from samples exactly.
     meta::RUNMETADATA metadata;
     QString strMetaError;
     bool bMetaMissing = true;
-    const bool bMetadata = meta::ReadMetadata(files.first(), metadata, strMetaError, &bMetaMissing);
+    const bool bMetadata = meta::ReadMetadata(strFile, metadata, strMetaError, &bMetaMissing);
     const bool bNames = bMetadata && metadata.signalNames.size() == 6;
 
     WAVEINFO info;
     QString strError;
-    if (!ReadWaveInfo(files.first(), info, strError, bNames ? &metadata.signalNames : nullptr)) {
+    if (!ReadWaveInfo(strFile, info, strError, bNames ? &metadata.signalNames : nullptr)) {
         err << args.value(0) << ": " << strError << "\n";
         return kExitFailure;
     }
-    out << "File:            " << files.first() << "\n";
+    out << "File:            " << strFile << "\n";
     PrintHeader(info, out);
     PrintNames(info, out);
     PrintChunks(info, out);
     if (bMetadata) {
-        PrintMetadata(metadata, meta::MetadataPath(files.first()), out);
+        PrintMetadata(metadata, meta::MetadataPath(strFile), out);
         CheckMetadata(metadata, info, info.warnings);
     } else if (!bMetaMissing) {
         info.warnings << QStringLiteral("The metadata '%1' cannot be read: %2")
-                             .arg(meta::MetadataPath(files.first()), strMetaError);
+                             .arg(meta::MetadataPath(strFile), strMetaError);
     }
     out.flush();
     for (const QString& strWarning : info.warnings)

@@ -64,16 +64,9 @@ int RunRepair(const QStringList& args, QTextStream& out, QTextStream& err)
         "states them in the header and writes the six signal names after them (from the metadata FILE.json, "
         "else from the file, else from the current settings). Bytes cut off are saved to FILE.cut; nothing "
         "is lost. Refuses a file being recorded and a file that is no recording."));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The WAV file."));
-    if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
+    QString strPath;
+    if (const int nExit = ParseFileArgument(parser, args, out, err, strPath); nExit >= 0)
         return nExit;
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err << args.value(0) << ": " << (files.isEmpty() ? "no FILE given" : "one FILE only") << ".\n"
-            << HelpText(parser, args.value(0));
-        return kExitUsage;
-    }
-    const QString strPath = files.first();
     auto fail = [&](const QString& strWhy) {
         err << args.value(0) << ": " << strWhy << "\n";
         return kExitFailure;
