@@ -86,6 +86,7 @@ TEST_F(RunKeeping, MetadataSaysHowEveryRunEnded)
         const char* pszEndedBy;
         int nBlocks;
         const char* pszMessage;  // part of the end message; "" for none
+        bool bLoss = false;
     };
     const Case cases[] = {
         {"planned end", "", ACTION::None, "planned", 122, ""},
@@ -94,6 +95,7 @@ TEST_F(RunKeeping, MetadataSaysHowEveryRunEnded)
         {"box stalls after 5 blocks", "stall=5", ACTION::None, "failure", 5, "Serial port exception"},
         {"file size limit inside block 10", "", ACTION::FileLimit, "failure", 10,
          "File exception; 'RECORDING' has reached the largest size allowed."},
+        {"the chip loses data in block 7", "overrun=7", ACTION::None, "failure", 7, "Data lost", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -185,7 +187,8 @@ TEST_F(RunKeeping, MetadataSaysHowEveryRunEnded)
         EXPECT_TRUE(m.sensors[0].bCurrents && m.sensors[1].bCurrents);
         EXPECT_NEAR(m.sensors[0].dMinCurrent, 12.0, 0.01);
         EXPECT_NEAR(m.sensors[1].dMaxCurrent, 8.0, 0.01);
-        EXPECT_EQ(m.nLostBytes, 0);
+        EXPECT_EQ(m.nLostBytes, c.bLoss ? static_cast<qint64>(sim::CSimulatedBox::kOverrunBytes) : 0);
+        EXPECT_EQ(m.strLossReason.isEmpty(), !c.bLoss);
         EXPECT_FALSE(QFile::exists(meta::MetadataPath(strPath) + ".tmp")) << "no temporary file stays";
     }
 }
