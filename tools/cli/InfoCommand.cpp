@@ -80,8 +80,9 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Prints the header of a recording file, its frame count and duration, the six signal "
-        "names after the samples and every extension chunk. Warns about sizes that disagree "
-        "with the file and names that WAV readers may misread."));
+        "names after the samples, every extension chunk and the metadata FILE.json when it is "
+        "there. Warns about sizes that disagree with the file, names that WAV readers may "
+        "misread, and a recording left unfinished that 'repair' can mend."));
     QString strFile;
     if (const int nExit = ParseFileArgument(parser, args, out, err, strFile); nExit >= 0)
         return nExit;
