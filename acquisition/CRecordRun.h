@@ -39,6 +39,8 @@ struct RUNPARAMS {
     double dSensor1At20mA = 1.0;
     double dSensor2At4mA = 0.0;
     double dSensor2At20mA = 1.0;
+    bool bMetadata = true;  // PATH.json beside the recording
+    bool bSyncData = true;  // the data synced during the run and before it reports success
 };
 
 // Written by the recording thread, read by the GUI thread only after joining it.
@@ -55,6 +57,8 @@ struct RUNRESULT {
     QString strLossReason;      // why data was lost, in words; empty when none was
     BOXIDENTITY box;
     CSensorSeries series;
+    QString strFileError;        // the system's reason behind "File exception"
+    bool bFileDetached = false;  // the output path no longer names the file written
 };
 
 struct CRecordRun {

@@ -1,6 +1,7 @@
 // The update timer: live sensors and progress during a run, the form's return to idle after.
 #include "acquisition/CAcquisition.h"
 #include "res/Resource.h"
+#include "acquisition/DiskSpaceCheck.h"
 #include "acquisition/SensorConversions.h"
 
 void CAcquisition::OnTimer()
@@ -28,11 +29,23 @@ void CAcquisition::ShowLiveStatus()
                           acq::FormatSensor2(acq::SensorValue(nRaw2, m_dSensor2At4mA, m_dSensor2At20mA)));
     m_host.SetProgressPos(nBlock);
     m_host.DrawProgressText(acq::FormatElapsed(nBlock, m_nTime, m_host.GetProgressUpper()));
+    ShowDiskWarning();
+}
+
+void CAcquisition::ShowDiskWarning()
+{
+    if (m_bDiskWarningShown || !m_bDiskLow)
+        return;
+    m_bDiskWarningShown = true;
+    m_host.SetStatusText(STATUSPANE::Warning,
+                         acq::LowDiskSpaceWarning(static_cast<std::uint64_t>(m_nDiskNeeded.load()),
+                                                  static_cast<std::uint64_t>(m_nDiskFree.load())));
 }
 
 void CAcquisition::HandOverRun()
 {
     JoinRun();
+    ShowDiskWarning();  // a run may end before the timer saw the space run out
     m_bRecording = FALSE;
     m_bStop = FALSE;
     m_host.Invalidate();

@@ -34,8 +34,27 @@ bool CCliHost::UpdateData(bool bSaveAndValidate)
 void CCliHost::MessageBox(const QString& strText)
 {
     m_messages << strText;
-    m_err << strText << "\n";
+    m_err << strText;
+    // The window's box says no more; here the system's reason follows on the same line.
+    if (m_pAcq && strText == QLatin1String(acq::kMsgFileException) && !m_pAcq->LastRun().strFileError.isEmpty())
+        m_err << ": " << m_pAcq->LastRun().strFileError;
+    m_err << "\n";
     m_err.flush();
+}
+
+void CCliHost::SetStatusText(STATUSPANE nPane, const QString& strText)
+{
+    if (nPane == STATUSPANE::Warning)
+        m_strWarning = strText;
+}
+
+bool CCliHost::TakeWarning(QString& strText)
+{
+    if (m_strWarning.isEmpty())
+        return false;
+    strText = m_strWarning;
+    m_strWarning.clear();
+    return true;
 }
 
 void CCliHost::SetControlText(int nId, const QString& strText)

@@ -31,6 +31,9 @@ public:
     int GetProgressUpper() override { return m_nProgressUpper; }
     void DrawProgressText(const QString& strText) override { m_strElapsed = strText; }
     void Invalidate() override {}
+    // Warnings (disk space) wait for the command's loop, which owns the progress line.
+    void SetStatusText(STATUSPANE nPane, const QString& strText) override;
+    bool TakeWarning(QString& strText);
 
     // What the handlers left behind.
     QStringList m_messages;
@@ -44,6 +47,7 @@ public:
 private:
     QTextStream& m_err;
     CAcquisition* m_pAcq = nullptr;
+    QString m_strWarning;
 };
 
 // "1,3" → the boxes captioned "Mic1" and "Mic3". False for anything but numbers 1 to 6.

@@ -33,6 +33,22 @@ int ParseArguments(QCommandLineParser& parser, const QStringList& args, QTextStr
     return -1;
 }
 
+int ParseFileArgument(QCommandLineParser& parser, const QStringList& args, QTextStream& out, QTextStream& err,
+                      QString& strFile)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The WAV file."));
+    if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
+        return nExit;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        err << args.value(0) << ": " << (files.isEmpty() ? "no FILE given" : "one FILE only") << ".\n"
+            << HelpText(parser, args.value(0));
+        return kExitUsage;
+    }
+    strFile = files.first();
+    return -1;
+}
+
 int Run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString strProgram = QStringLiteral("vadel-cli");

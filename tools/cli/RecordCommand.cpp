@@ -45,7 +45,9 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     const QCommandLineOption buzzer(QStringLiteral("buzzer"), QStringLiteral("Sound the buzzer while recording."));
     const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The WAV file (default data.wav)."),
                                     QStringLiteral("file"), QStringLiteral("data.wav"));
-    parser.addOptions({time, mics, buzzer, output});
+    const QCommandLineOption noMetadata(QStringLiteral("no-metadata"),
+                                        QStringLiteral("Write no metadata file (FILE.json) beside the recording."));
+    parser.addOptions({time, mics, buzzer, output, noMetadata});
     if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
         return nExit;
 
@@ -60,6 +62,7 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     CSettingsStore store(true);
     CAcquisition acq(host, &store);
     host.Attach(&acq);
+    acq.m_bMetadata = !parser.isSet(noMetadata);
     CStopSignals stopSignals;
     // A reader of our output that goes away (a pager quit, "| head", tee ended by the same
     // Ctrl+C) must not kill us mid-run: writes just fail, up to the last flush at exit.
@@ -68,11 +71,18 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
         return host.m_bValidationFailed ? kExitUsage : kExitFailure;
 
     CProgressLine progress(err, isatty(STDERR_FILENO) != 0, acq.m_nTime);
+    auto showWarning = [&] {
+        if (QString strWarning; host.TakeWarning(strWarning)) {
+            progress.Done();
+            err << "warning: " << strWarning << "\n";
+            err.flush();
+        }
+    };
     bool bStopped = false;
     while (acq.IsRunActive()) {
         for (int i = 0; i < kTimerSlices; ++i) {
             if (!bStopped && CStopSignals::Requested()) {
-                acq.OnStop();
+                acq.RequestStop(RUNEND::Signal);
                 bStopped = true;
             }
             if (acq.WaitForRunEnd(kWaitSliceMs))
@@ -80,17 +90,19 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         if (acq.m_bRunning)
             acq.OnTimer();
+        showWarning();
         if (acq.m_bRunning) {
             progress.Show(host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
                           host.m_strSensor2Text);
         } else {
             progress.Done();
             acq.OnTimer();  // the end of the run: its messages, the form back to idle
+            showWarning();
         }
     }
 
     const RUNRESULT& run = acq.LastRun();
-    if (run.bFileOpened)
+    if (run.bFileOpened && !run.bFileDetached)
         out << "Recorded " << static_cast<long long>(run.nBlocks) * 256 << " frames (" << run.nBlocks
             << " blocks) to " << parser.value(output) << "\n";
     return run.messages.isEmpty() ? kExitOk : kExitFailure;
