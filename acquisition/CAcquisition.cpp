@@ -94,6 +94,7 @@ void CAcquisition::Shutdown()
     m_bQuiet = true;
     m_bStop = TRUE;
     JoinRun();
+    m_live.End();
     m_bRecording = FALSE;
     m_bStop = FALSE;
     m_bQuiet = false;

@@ -2,6 +2,7 @@
 // The main form's acquisition core, without widgets: the state the handlers, the timer and
 // the recording thread share, and the work behind "Go", "Test ADC data", "Start", "Stop"
 // and the update timer. The host interface carries the moments that touch the form.
+#include "acquisition/CLiveMonitor.h"
 #include "acquisition/CRecordRun.h"
 #include "acquisition/CSettingsStore.h"
 #include "acquisition/CaptureBuffers.h"
@@ -50,6 +51,10 @@ public:
     // Called on the recording thread before each block is read (tests and benchmarks).
     void SetBlockObserver(std::function<void(int)> observer) { m_blockObserver = std::move(observer); }
 
+    // The recording as it happens: newest block, levels, accounting (GUI thread).
+    const CLiveMonitor& Live() const { return m_live; }
+    CLiveMonitor& Live() { return m_live; }
+
     SETTINGS GetSettings() const;
     void SetSettings(const SETTINGS& settings);
 
@@ -89,6 +94,7 @@ private:
     // channels closed again before return. The failure's message, or null.
     const char* Exchange(const std::function<void(class CSerialPort& cmd, class CSerialPort& data)>& body);
     void ShowLiveStatus();
+    void ShowLoopHealth(const bool (&bFromBox)[2], const unsigned (&nRaw)[2]);
     void JoinRun();
     void HandOverRun();
     void ThreadEnded();  // recording thread, last step
@@ -104,4 +110,6 @@ private:
     bool m_bThreadEnded = false;  // guarded by m_endMutex
     bool m_bInTimer = false;      // GUI thread: a message box may run the timer again
     std::atomic<bool> m_bQuiet{false};  // shutting down: the thread no longer calls the host
+    CLiveMonitor m_live;
+    QString m_strLoopWarning;  // what the loop check last put in the warning pane
 };

@@ -1,5 +1,6 @@
 #pragma once
 // One recording run: what "Start" fixed for it, and what it left for the GUI thread.
+#include "acquisition/CLevelStats.h"
 #include "acquisition/CSensorSeries.h"
 #include "platform/Types.h"
 
@@ -55,6 +56,7 @@ struct RUNRESULT {
     QString strLossReason;      // why data was lost, in words; empty when none was
     BOXIDENTITY box;
     CSensorSeries series;
+    CLevelStats levels;         // each channel's peak, clipped samples and RMS over the run
 };
 
 struct CRecordRun {

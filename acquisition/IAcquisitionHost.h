@@ -29,6 +29,10 @@ public:
     virtual void DrawProgressText(const QString& strText) = 0;
     // Repaint of the whole view with background erase (the capture plot changed).
     virtual void Invalidate() = 0;
+    // Repaint of the plot area alone (the live view changed).
+    virtual void InvalidatePlot() { Invalidate(); }
+    // Marks a field as showing a sensor fault, with the fault in words; empty clears it.
+    virtual void SetFieldFault(int /*nId*/, const QString& /*strFault*/) {}
 
     virtual void SetStatusText(STATUSPANE /*nPane*/, const QString& /*strText*/) {}
 

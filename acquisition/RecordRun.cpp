@@ -62,12 +62,14 @@ int RecordThreadProc(CAcquisition* pView)
     bool bStreamEnded = false;
     bool bPortFailed = false;
     result.series.Reset();
+    result.levels.Reset(n);
     try {
         file.Begin(n, p.nSampleRate, nBlocks);
         cmd.EnableExceptions();
         data.EnableExceptions();
         bStreaming = true;
         box::StreamStart(cmd, data, p.bBuzzer != FALSE, p.nChannelMask);
+        view.m_live.StreamStarted();
 
         for (int i = 0; i < nBlocks; ++i) {
             view.m_nBlock.store(i, std::memory_order_relaxed);
@@ -81,6 +83,8 @@ int RecordThreadProc(CAcquisition* pView)
             else
                 view.m_nSensor1Raw.store(wSensor, std::memory_order_relaxed);
             result.series.Record(i, wSensor);
+            result.levels.Add(g_wBlockBuffer);
+            view.m_live.Publish(g_wBlockBuffer, i, wSensor, result.levels);
             file.WriteBlock(g_wBlockBuffer, static_cast<DWORD>(2 * nWords));
             if (view.m_bStop.exchange(FALSE)) {
                 nBlocks = i + 1;
@@ -88,6 +92,7 @@ int RecordThreadProc(CAcquisition* pView)
             }
         }
 
+        view.m_live.StreamEnded();
         bStreaming = false;
         box::StreamStop(cmd, data);
         view.m_nBlock = 0;
@@ -104,6 +109,7 @@ int RecordThreadProc(CAcquisition* pView)
         bPortFailed = true;
     }
 
+    view.m_live.StreamEnded();
     if (bStreaming) {
         // The box itself is fine after a file or memory failure: end its stream properly.
         if (bPortFailed) {

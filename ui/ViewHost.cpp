@@ -63,6 +63,24 @@ void CViewHost::DrawProgressText(const QString& strText)
 
 void CViewHost::Invalidate() { m_view.Invalidate(); }
 
+void CViewHost::InvalidatePlot() { m_view.InvalidatePlot(); }
+
+void CViewHost::SetFieldFault(int nId, const QString& strFault)
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(m_view.GetDlgItem(nId));
+    if (!pEdit || pEdit->toolTip() == strFault)
+        return;
+    pEdit->setToolTip(strFault);
+    if (strFault.isEmpty()) {
+        pEdit->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = pEdit->palette();
+    palette.setColor(QPalette::Base, QColor(255, 190, 190));
+    palette.setColor(QPalette::Text, QColor(140, 0, 0));
+    pEdit->setPalette(palette);
+}
+
 void CViewHost::SetStatusText(STATUSPANE nPane, const QString& strText)
 {
     auto* pFrame = qobject_cast<QMainWindow*>(m_view.window());

@@ -1,9 +1,11 @@
 #include "platform/draw/CPainterDC.h"
 
 #include <QPainter>
+#include <QPoint>
 #include <QPolygon>
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -128,6 +130,27 @@ QRect CPainterDC::ClipRect() const
     return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
+void CPainterDC::PainterLine(POINT from, POINT to)
+{
+    const LOGPEN& lp = GetCurrentPen();
+    const long long nSpan = std::max(std::abs(static_cast<long long>(to.x) - from.x),
+                                     std::abs(static_cast<long long>(to.y) - from.y));
+    if (lp.lopnStyle == PS_SOLID && lp.lopnWidth <= 1 && nSpan <= kMaxWalkedLine) {
+        // The device context's pixels, not the stroker's (see ImageLines.h).
+        m_points.clear();
+        ForEachLinePixel(from.x, from.y, to.x, to.y, [this](int x, int y) { m_points.append(QPoint(x, y)); });
+        QPen pen(ToQColor(lp.lopnColor), 1);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::SquareCap);
+        m_painter.setPen(pen);
+        m_bPenApplied = FALSE;
+        m_painter.drawPoints(m_points.constData(), static_cast<int>(m_points.size()));
+        return;
+    }
+    ApplyPen();
+    m_painter.drawLine(from.x, from.y, to.x, to.y);
+}
+
 void CPainterDC::DoLine(POINT from, POINT to)
 {
     if (DirectLines()) {
@@ -135,30 +158,20 @@ void CPainterDC::DoLine(POINT from, POINT to)
         if (m_lines.Line(ClipRect(), from.x, from.y, to.x, to.y, rgb))
             return;
     }
-    ApplyPen();
-    m_painter.drawLine(from.x, from.y, to.x, to.y);
+    PainterLine(from, to);
 }
 
 void CPainterDC::DoPolyline(const POINT* pPoints, int nCount)
 {
-    if (DirectLines()) {
-        QRgb rgb = ToQColor(GetCurrentPen().lopnColor).rgb();
-        QRect clip = ClipRect();
-        for (int i = 1; i < nCount; ++i) {
-            const POINT& a = pPoints[i - 1];
-            const POINT& b = pPoints[i];
-            if (!m_lines.Line(clip, a.x, a.y, b.x, b.y, rgb)) {
-                ApplyPen();
-                m_painter.drawLine(a.x, a.y, b.x, b.y);
-            }
-        }
-        return;
+    const BOOL bDirect = DirectLines();
+    const QRgb rgb = ToQColor(GetCurrentPen().lopnColor).rgb();
+    const QRect clip = ClipRect();
+    for (int i = 1; i < nCount; ++i) {
+        const POINT& a = pPoints[i - 1];
+        const POINT& b = pPoints[i];
+        if (!bDirect || !m_lines.Line(clip, a.x, a.y, b.x, b.y, rgb))
+            PainterLine(a, b);
     }
-    ApplyPen();
-    QPolygon poly(nCount);
-    for (int i = 0; i < nCount; ++i)
-        poly.setPoint(i, pPoints[i].x, pPoints[i].y);
-    m_painter.drawPolyline(poly);
 }
 
 void CPainterDC::DoPolygon(const POINT* pPoints, int nCount)

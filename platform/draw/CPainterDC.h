@@ -4,6 +4,8 @@
 // saved at construction and restored at destruction.
 #include <QFont>
 #include <QFontMetrics>
+#include <QList>
+#include <QPoint>
 #include <QPen>
 
 #include "platform/draw/CDC.h"
@@ -37,9 +39,12 @@ private:
     // TRUE when a segment may go to the image directly: a solid one-pixel pen.
     BOOL DirectLines() const;
     QRect ClipRect() const;
+    // A line the image writer declined, drawn by the painter with the same pixels.
+    void PainterLine(POINT from, POINT to);
 
     QPainter& m_painter;
     CImageLines m_lines;
+    QList<QPoint> m_points;
     LOGPEN m_penApplied;
     BOOL m_bPenApplied = FALSE;
     mutable LOGFONT m_fontApplied;

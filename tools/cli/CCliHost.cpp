@@ -46,6 +46,22 @@ void CCliHost::SetControlText(int nId, const QString& strText)
         m_strSensor2Text = strText;
 }
 
+void CCliHost::SetFieldFault(int nId, const QString& strFault)
+{
+    const int k = nId == res::IDC_SENSOR1 ? 0 : nId == res::IDC_SENSOR2 ? 1 : -1;
+    if (k < 0 || strFault == m_strFault[k])
+        return;
+    m_strFault[k] = strFault;
+    if (!strFault.isEmpty())
+        m_warnings << QStringLiteral("loop %1: %2").arg(k + 1).arg(strFault);
+}
+
+void CCliHost::SetStatusText(STATUSPANE nPane, const QString& strText)
+{
+    if (nPane == STATUSPANE::Run)
+        m_strRunText = strText;
+}
+
 void CCliHost::SetProgressRange(int, int nUpper)
 {
     m_nProgressUpper = nUpper;

@@ -4,6 +4,7 @@
 #include "tools/cli/CProgressLine.h"
 #include "tools/cli/CliBox.h"
 #include "tools/cli/CliCommand.h"
+#include "tools/cli/LevelText.h"
 
 #include <csignal>
 #include <pthread.h>
@@ -80,19 +81,28 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         if (acq.m_bRunning)
             acq.OnTimer();
+        for (const QString& strWarning : host.TakeWarnings())
+            progress.Warn(QStringLiteral("Warning: ") + strWarning);
         if (acq.m_bRunning) {
-            progress.Show(host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
-                          host.m_strSensor2Text);
+            progress.Show({host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
+                           host.m_strSensor2Text, host.m_strRunText, LiveLevelsText(acq.Live())});
         } else {
             progress.Done();
             acq.OnTimer();  // the end of the run: its messages, the form back to idle
         }
     }
 
+    for (const QString& strWarning : host.TakeWarnings())
+        progress.Warn(QStringLiteral("Warning: ") + strWarning);
+
     const RUNRESULT& run = acq.LastRun();
     if (run.bFileOpened)
         out << "Recorded " << static_cast<long long>(run.nBlocks) * 256 << " frames (" << run.nBlocks
             << " blocks) to " << parser.value(output) << "\n";
+    if (run.nBlocks > 0) {
+        for (const QString& strLine : RunSummary(acq.Live(), run))
+            out << strLine << "\n";
+    }
     return run.messages.isEmpty() ? kExitOk : kExitFailure;
 }
 

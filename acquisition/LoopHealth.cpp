@@ -1,0 +1,48 @@
+// Loop faults, and how the form shows them: the sensor field marked and the status bar told.
+#include "acquisition/LoopHealth.h"
+
+#include "acquisition/CAcquisition.h"
+#include "acquisition/SensorConversions.h"
+#include "res/Resource.h"
+
+namespace acq {
+
+LOOPFAULT JudgeLoop(double dMilliamps)
+{
+    if (dMilliamps <= kOpenLoopMilliamps)
+        return LOOPFAULT::Open;
+    if (dMilliamps >= kShortLoopMilliamps)
+        return LOOPFAULT::Short;
+    return LOOPFAULT::None;
+}
+
+QString LoopFaultText(unsigned nRaw)
+{
+    const double dMilliamps = LoopCurrent(nRaw);
+    const QString strCurrent = QString::asprintf("%0.1f mA", dMilliamps);
+    switch (JudgeLoop(dMilliamps)) {
+    case LOOPFAULT::Open: return QStringLiteral("open loop: ") + strCurrent;
+    case LOOPFAULT::Short: return QStringLiteral("short circuit: ") + strCurrent;
+    case LOOPFAULT::None: break;
+    }
+    return QString();
+}
+
+}  // namespace acq
+
+void CAcquisition::ShowLoopHealth(const bool (&bFromBox)[2], const unsigned (&nRaw)[2])
+{
+    QStringList warnings;
+    for (int k = 0; k < 2; ++k) {
+        const QString strFault = bFromBox[k] ? acq::LoopFaultText(nRaw[k]) : QString();
+        m_host.SetFieldFault(k == 0 ? res::IDC_SENSOR1 : res::IDC_SENSOR2, strFault);
+        if (!strFault.isEmpty())
+            warnings << QStringLiteral("Loop %1: %2").arg(k + 1).arg(strFault);
+    }
+    const QString strWarning = warnings.join(QStringLiteral("; "));
+    // The pane is shared: leave it alone unless what this check says has changed.
+    if (strWarning != m_strLoopWarning) {
+        m_strLoopWarning = strWarning;
+        m_host.SetStatusText(STATUSPANE::Warning, strWarning);
+    }
+}
