@@ -13,6 +13,11 @@ class QImage;
 void RenderCapturePlotArea(QImage& image, const RECT& client, const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES],
                            int nChannels, int nSampleRate, const CAPTUREPLOTEXTRAS& extras = CAPTUREPLOTEXTRAS());
 
+// The plot drawn over the whole of image, as in a client area of its size, white around the
+// plot area.
+void RenderCapturePlotImage(QImage& image, const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES], int nChannels,
+                            int nSampleRate, const CAPTUREPLOTEXTRAS& extras = CAPTUREPLOTEXTRAS());
+
 // A white image of width × height with the plot drawn on it as in a client area of that
 // size; a null image for a size below 1 or above 16384 pixels a side.
 QImage RenderCapturePlot(int nWidth, int nHeight, const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES],

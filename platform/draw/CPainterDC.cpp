@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPoint>
+#include <QHash>
 #include <QPolygon>
+#include <QStaticText>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
@@ -113,6 +115,8 @@ void CPainterDC::ApplyFont() const
         return;
     m_qfont = MakeFont(lf);
     m_metrics = QFontMetrics(m_qfont);
+    m_strFontKey = m_qfont.key();
+    m_bFontOnPainter = FALSE;
     m_fontApplied = lf;
     m_bFontApplied = TRUE;
 }
@@ -207,6 +211,20 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
     ApplyFont();
     QString text = ToQString(strText);
     int nEscapement = GetCurrentFont().lfEscapement;
+    if (nEscapement == 0) {
+        // A chart redraws the same labels every paint: their layout is kept, not redone.
+        const QStaticText& laidOut = StaticText(text);
+        if (GetBkMode() == OPAQUE)
+            m_painter.fillRect(QRect(x, y, LaidOut(text).nAdvance, m_metrics.height()), ToQColor(GetBkColor()));
+        if (!m_bFontOnPainter) {
+            m_painter.setFont(m_qfont);
+            m_bFontOnPainter = TRUE;
+        }
+        m_painter.setPen(ToQColor(GetTextColor()));
+        m_bPenApplied = FALSE;
+        m_painter.drawStaticText(x, y, laidOut);
+        return;
+    }
     m_painter.save();
     m_painter.setFont(m_qfont);
     m_painter.translate(x, y);
@@ -221,10 +239,48 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
     m_painter.restore();
 }
 
+CPainterDC::TEXTCACHE& CPainterDC::FontTexts(const QString& strFontKey)
+{
+    // One cache per thread that paints, per font; bounded, as labels change with the data.
+    thread_local QHash<QString, TEXTCACHE> caches;
+    const QString& strKey = strFontKey;
+    auto it = caches.find(strKey);
+    if (it == caches.end()) {
+        if (caches.size() >= kMaxCachedFonts)
+            caches.clear();
+        it = caches.insert(strKey, TEXTCACHE());
+    }
+    return it.value();
+}
+
+CPainterDC::LAIDOUT& CPainterDC::LaidOut(const QString& text) const
+{
+    TEXTCACHE& texts = FontTexts(m_strFontKey);
+    auto it = texts.find(text);
+    if (it != texts.end())
+        return it.value();
+    if (texts.size() >= kMaxCachedTexts)
+        texts.clear();
+    return texts.insert(text, LAIDOUT{QStaticText(), m_metrics.horizontalAdvance(text), false}).value();
+}
+
+const QStaticText& CPainterDC::StaticText(const QString& text) const
+{
+    LAIDOUT& laidOut = LaidOut(text);
+    if (!laidOut.bPrepared) {
+        laidOut.staticText.setText(text);
+        laidOut.staticText.setTextFormat(Qt::PlainText);
+        laidOut.staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.staticText.prepare(QTransform(), m_qfont);
+        laidOut.bPrepared = true;
+    }
+    return laidOut.staticText;
+}
+
 SIZE CPainterDC::DoTextExtent(const std::string& strText) const
 {
     ApplyFont();
-    return SIZE{m_metrics.horizontalAdvance(ToQString(strText)), m_metrics.height()};
+    return SIZE{LaidOut(ToQString(strText)).nAdvance, m_metrics.height()};
 }
 
 void CPainterDC::DoClip()

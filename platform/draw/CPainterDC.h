@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QList>
 #include <QPoint>
+#include <QHash>
 #include <QPen>
+#include <QStaticText>
 
 #include "platform/draw/CDC.h"
 #include "platform/draw/ImageLines.h"
@@ -39,6 +41,20 @@ private:
     // TRUE when a segment may go to the image directly: a solid one-pixel pen.
     BOOL DirectLines() const;
     QRect ClipRect() const;
+    // Texts measured and laid out in one font, kept across the thread's contexts: a chart
+    // measures and draws the same labels at every paint.
+    struct LAIDOUT {
+        QStaticText staticText;  // prepared on first drawing
+        int nAdvance = 0;
+        bool bPrepared = false;
+    };
+    using TEXTCACHE = QHash<QString, LAIDOUT>;
+    static TEXTCACHE& FontTexts(const QString& strFontKey);
+    // The text in the current font.
+    LAIDOUT& LaidOut(const QString& text) const;
+    const QStaticText& StaticText(const QString& text) const;
+    static constexpr int kMaxCachedTexts = 512;
+    static constexpr int kMaxCachedFonts = 32;
     // A line the image writer declined, drawn by the painter with the same pixels.
     void PainterLine(POINT from, POINT to);
 
@@ -51,4 +67,6 @@ private:
     mutable BOOL m_bFontApplied = FALSE;
     mutable QFont m_qfont;
     mutable QFontMetrics m_metrics;
+    mutable QString m_strFontKey;
+    mutable BOOL m_bFontOnPainter = FALSE;  // m_qfont is the painter's font
 };

@@ -42,7 +42,29 @@ bool CImageLines::Line(const QRect& clip, int x0, int y0, int x1, int y1, QRgb r
     auto put = [&](int x, int y) { reinterpret_cast<quint32*>(pBits + (y + nDy) * nStride)[x + nDx] = px; };
 
     if (bounds.contains(x0, y0) && bounds.contains(x1, y1)) {
-        ForEachLinePixel(x0, y0, x1, y1, put);
+        // ForEachLinePixel's steps, walked with a pointer. Its major axis advances at every
+        // step, so only the minor one is a choice, made without a branch.
+        const int dx = std::abs(x1 - x0);
+        const int dy = -std::abs(y1 - y0);
+        const qsizetype nStepX = x0 < x1 ? 1 : -1;
+        const qsizetype nStepY = (y0 < y1 ? 1 : -1) * (nStride / 4);
+        quint32* p = reinterpret_cast<quint32*>(pBits + (y0 + nDy) * nStride) + (x0 + nDx);
+        int err = dx + dy;
+        if (dx >= -dy) {
+            for (int n = dx; n > 0; --n) {
+                *p = px;
+                const bool bMinor = 2 * err <= dx;
+                err += dy + (bMinor ? dx : 0);
+                p += nStepX + (bMinor ? nStepY : 0);
+            }
+        } else {
+            for (int n = -dy; n > 0; --n) {
+                *p = px;
+                const bool bMinor = 2 * err >= dy;
+                err += dx + (bMinor ? dy : 0);
+                p += nStepY + (bMinor ? nStepX : 0);
+            }
+        }
         return true;
     }
     // Partly outside: the same pixels, those outside left out.
