@@ -9,9 +9,11 @@ namespace acq {
 
 LOOPFAULT JudgeLoop(double dMilliamps)
 {
-    if (dMilliamps <= kOpenLoopMilliamps)
+    // The word nearest a limit stands for it: 3.6 mA reads back as 3.60004 mA.
+    constexpr double kHalfWord = 24.3 / 65536 / 2;
+    if (dMilliamps <= kOpenLoopMilliamps + kHalfWord)
         return LOOPFAULT::Open;
-    if (dMilliamps >= kShortLoopMilliamps)
+    if (dMilliamps >= kShortLoopMilliamps - kHalfWord)
         return LOOPFAULT::Short;
     return LOOPFAULT::None;
 }
