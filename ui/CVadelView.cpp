@@ -54,6 +54,7 @@ void CVadelView::BuildForm()
 
     m_pCanvas = new CFormCanvas;
     m_pCanvas->SetPainter([this](QPainter& painter, const QRect& client) { Paint(painter, client); });
+    m_pCanvas->SetCovered([this] { return PlotRect(); });
     m_controls = CFormBuilder::Build(res::IDD_VADEL_FORM, m_pCanvas, [this](const res::DLGITEM& item, QWidget* pParent) {
         if (item.nId != res::IDC_PROGRESS)
             return static_cast<QWidget*>(nullptr);

@@ -32,7 +32,9 @@ void CViewHost::EnableControl(int nId, bool bEnable)
 
 void CViewHost::SetControlText(int nId, const QString& strText)
 {
-    if (auto* pEdit = qobject_cast<QLineEdit*>(m_view.GetDlgItem(nId)))
+    // The timer sets the sensor texts five times a second: an unchanged one costs no repaint.
+    auto* pEdit = qobject_cast<QLineEdit*>(m_view.GetDlgItem(nId));
+    if (pEdit && pEdit->text() != strText)
         pEdit->setText(strText);
 }
 
