@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPoint>
+#include <QCoreApplication>
 #include <QHash>
+#include <QThread>
 #include <QPolygon>
 #include <QStaticText>
 #include <QString>
@@ -239,11 +241,33 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
     m_painter.restore();
 }
 
-CPainterDC::TEXTCACHE& CPainterDC::FontTexts(const QString& strFontKey)
+namespace {
+
+// One cache per thread that paints, per font; bounded, as labels change with the data.
+QHash<QString, CPainterDC::TEXTCACHE>& ThreadTexts()
 {
-    // One cache per thread that paints, per font; bounded, as labels change with the data.
-    thread_local QHash<QString, TEXTCACHE> caches;
-    const QString& strKey = strFontKey;
+    thread_local QHash<QString, CPainterDC::TEXTCACHE> caches;
+    return caches;
+}
+
+// The GUI thread's texts go with the application, before its fonts do.
+void ReleaseGuiThreadTexts()
+{
+    ThreadTexts().clear();
+}
+
+}  // namespace
+
+CPainterDC::TEXTCACHE& CPainterDC::FontTexts(const QString& strKey)
+{
+    auto& caches = ThreadTexts();
+    // Only the application's own thread touches this.
+    static QCoreApplication* s_pReleasedWith = nullptr;
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (pApp && pApp != s_pReleasedWith && QThread::currentThread() == pApp->thread()) {
+        qAddPostRoutine(ReleaseGuiThreadTexts);
+        s_pReleasedWith = pApp;
+    }
     auto it = caches.find(strKey);
     if (it == caches.end()) {
         if (caches.size() >= kMaxCachedFonts)

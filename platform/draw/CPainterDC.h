@@ -25,6 +25,15 @@ public:
     // mean the default sans-serif.
     static QFont MakeFont(const LOGFONT& lf);
 
+    // Texts measured and laid out in one font, kept across the thread's contexts: a chart
+    // measures and draws the same labels at every paint.
+    struct LAIDOUT {
+        QStaticText staticText;  // prepared on first drawing
+        int nAdvance = 0;
+        bool bPrepared = false;
+    };
+    using TEXTCACHE = QHash<QString, LAIDOUT>;
+
 protected:
     void DoLine(POINT from, POINT to) override;
     void DoPolyline(const POINT* pPoints, int nCount) override;
@@ -41,14 +50,6 @@ private:
     // TRUE when a segment may go to the image directly: a solid one-pixel pen.
     BOOL DirectLines() const;
     QRect ClipRect() const;
-    // Texts measured and laid out in one font, kept across the thread's contexts: a chart
-    // measures and draws the same labels at every paint.
-    struct LAIDOUT {
-        QStaticText staticText;  // prepared on first drawing
-        int nAdvance = 0;
-        bool bPrepared = false;
-    };
-    using TEXTCACHE = QHash<QString, LAIDOUT>;
     static TEXTCACHE& FontTexts(const QString& strFontKey);
     // The text in the current font.
     LAIDOUT& LaidOut(const QString& text) const;
