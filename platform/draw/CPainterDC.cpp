@@ -34,6 +34,7 @@ BOOL SameFont(const LOGFONT& a, const LOGFONT& b)
 {
     return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
            a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           a.lfPitchAndFamily == b.lfPitchAndFamily &&
            std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
 }
 
@@ -108,6 +109,7 @@ void CPainterDC::ApplyPen()
     m_painter.setPen(pen);
     m_penApplied = lp;
     m_bPenApplied = TRUE;
+    m_bTextPenOnPainter = FALSE;
 }
 
 void CPainterDC::ApplyFont() const
@@ -115,9 +117,11 @@ void CPainterDC::ApplyFont() const
     const LOGFONT& lf = GetCurrentFont();
     if (m_bFontApplied && SameFont(lf, m_fontApplied))
         return;
-    m_qfont = MakeFont(lf);
-    m_metrics = QFontMetrics(m_qfont);
-    m_strFontKey = m_qfont.key();
+    // Resolving a font costs more than a label: each paint asks for the same few.
+    const FONTENTRY& entry = ThreadFont(lf);
+    m_qfont = entry.font;
+    m_metrics = entry.metrics;
+    m_strFontKey = entry.strKey;
     m_bFontOnPainter = FALSE;
     m_fontApplied = lf;
     m_bFontApplied = TRUE;
@@ -150,6 +154,7 @@ void CPainterDC::PainterLine(POINT from, POINT to)
         pen.setCapStyle(Qt::SquareCap);
         m_painter.setPen(pen);
         m_bPenApplied = FALSE;
+        m_bTextPenOnPainter = FALSE;
         m_painter.drawPoints(m_points.constData(), static_cast<int>(m_points.size()));
         return;
     }
@@ -222,8 +227,12 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
             m_painter.setFont(m_qfont);
             m_bFontOnPainter = TRUE;
         }
-        m_painter.setPen(ToQColor(GetTextColor()));
-        m_bPenApplied = FALSE;
+        if (!m_bTextPenOnPainter || m_crTextPen != GetTextColor()) {
+            m_painter.setPen(ToQColor(GetTextColor()));
+            m_crTextPen = GetTextColor();
+            m_bTextPenOnPainter = TRUE;
+            m_bPenApplied = FALSE;
+        }
         m_painter.drawStaticText(x, y, laidOut);
         return;
     }
@@ -250,13 +259,34 @@ QHash<QString, CPainterDC::TEXTCACHE>& ThreadTexts()
     return caches;
 }
 
-// The GUI thread's texts go with the application, before its fonts do.
+std::vector<CPainterDC::FONTENTRY>& ThreadFonts()
+{
+    thread_local std::vector<CPainterDC::FONTENTRY> fonts;
+    return fonts;
+}
+
+// The GUI thread's fonts and texts go with the application, before its font engines do.
 void ReleaseGuiThreadTexts()
 {
     ThreadTexts().clear();
+    ThreadFonts().clear();
 }
 
 }  // namespace
+
+const CPainterDC::FONTENTRY& CPainterDC::ThreadFont(const LOGFONT& lf)
+{
+    auto& fonts = ThreadFonts();
+    for (const FONTENTRY& entry : fonts) {
+        if (SameFont(entry.lf, lf))
+            return entry;
+    }
+    if (fonts.size() >= kMaxCachedFonts)
+        fonts.clear();
+    QFont font = MakeFont(lf);
+    fonts.push_back(FONTENTRY{lf, font, QFontMetrics(font), font.key()});
+    return fonts.back();
+}
 
 CPainterDC::TEXTCACHE& CPainterDC::FontTexts(const QString& strKey)
 {

@@ -33,6 +33,13 @@ public:
         bool bPrepared = false;
     };
     using TEXTCACHE = QHash<QString, LAIDOUT>;
+    // A font record resolved, kept the same way.
+    struct FONTENTRY {
+        LOGFONT lf;
+        QFont font;
+        QFontMetrics metrics;
+        QString strKey;
+    };
 
 protected:
     void DoLine(POINT from, POINT to) override;
@@ -51,6 +58,7 @@ private:
     BOOL DirectLines() const;
     QRect ClipRect() const;
     static TEXTCACHE& FontTexts(const QString& strFontKey);
+    static const FONTENTRY& ThreadFont(const LOGFONT& lf);
     // The text in the current font.
     LAIDOUT& LaidOut(const QString& text) const;
     const QStaticText& StaticText(const QString& text) const;
@@ -70,4 +78,6 @@ private:
     mutable QFontMetrics m_metrics;
     mutable QString m_strFontKey;
     mutable BOOL m_bFontOnPainter = FALSE;  // m_qfont is the painter's font
+    BOOL m_bTextPenOnPainter = FALSE;       // the painter's pen is the text colour m_crTextPen
+    COLORREF m_crTextPen = 0;
 };
