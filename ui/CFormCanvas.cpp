@@ -18,6 +18,7 @@ void CFormCanvas::paintEvent(QPaintEvent* pEvent)
         background -= m_fnCovered();
     for (const QRect& rc : background)
         painter.fillRect(rc, palette().brush(backgroundRole()));
-    if (m_fnPaint)
+    // A control's background (the progress bar at every tick) is no reason to draw the plot.
+    if (m_fnPaint && (!m_fnCovered || pEvent->region().intersects(m_fnCovered())))
         m_fnPaint(painter, rect());
 }

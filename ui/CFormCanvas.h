@@ -15,7 +15,7 @@ public:
 
     explicit CFormCanvas(QWidget* pParent = nullptr);
     void SetPainter(PAINTER fnPaint) { m_fnPaint = std::move(fnPaint); }
-    // The area the painter always covers, in the canvas's coordinates.
+    // The area the painter always covers and never leaves, in the canvas's coordinates.
     void SetCovered(COVERED fnCovered) { m_fnCovered = std::move(fnCovered); }
 
 protected:

@@ -198,8 +198,6 @@ QRect CVadelView::PlotRect() const
 void CVadelView::Paint(QPainter& painter, const QRect& client)
 {
     const QRect rcPlot = PlotRect();
-    if (painter.hasClipping() && !painter.clipBoundingRect().intersects(rcPlot))
-        return;  // a control's background, not the plot
     PLOTSOURCE src;
     ChoosePlot(m_acq, src);
     RenderCapturePlotArea(m_plotImage, RECT{0, 0, client.width(), client.height()}, src.pCapture, src.nChannels,
