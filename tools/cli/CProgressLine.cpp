@@ -12,8 +12,9 @@ const char* const kEraseLine = "\x1b[K";
 const char* const kUpOneLine = "\x1b[1A";
 }  // namespace
 
-CProgressLine::CProgressLine(QTextStream& err, bool bTerminal, int nTime)
-    : m_err(err), m_bTerminal(bTerminal), m_nTime(nTime), m_strTotal(acq::FormatElapsed(1, nTime, 1))
+CProgressLine::CProgressLine(QTextStream& err, bool bTerminal, int nTime, int nColumns)
+    : m_err(err), m_bTerminal(bTerminal), m_nTime(nTime), m_nColumns(nColumns),
+      m_strTotal(acq::FormatElapsed(1, nTime, 1))
 {
 }
 
@@ -31,9 +32,11 @@ void CProgressLine::Show(const PROGRESSFIGURES& f)
         m_err << "\r";
         if (m_bDrawn)
             m_err << kUpOneLine;
-        m_err << "[" << QString(nFilled, QLatin1Char('#')) << QString(kBarWidth - nFilled, QLatin1Char('.')) << "] "
-              << strStatus << kEraseLine << "\n"
-              << f.strLevels << kEraseLine;
+        // A line that wrapped would leave the cursor lower than the bar's start.
+        auto fit = [this](const QString& str) { return m_nColumns > 1 ? str.left(m_nColumns - 1) : str; };
+        const QString strBar = QStringLiteral("[%1%2] ").arg(QString(nFilled, QLatin1Char('#')),
+                                                             QString(kBarWidth - nFilled, QLatin1Char('.')));
+        m_err << fit(strBar + strStatus) << kEraseLine << "\n" << fit(f.strLevels) << kEraseLine;
         m_err.flush();
         m_bDrawn = true;
         return;

@@ -19,7 +19,9 @@ struct PROGRESSFIGURES {
 
 class CProgressLine {
 public:
-    CProgressLine(QTextStream& err, bool bTerminal, int nTime);
+    // nColumns: the terminal's width; longer lines are cut, so the bar can redraw itself
+    // (0: unknown, nothing cut).
+    CProgressLine(QTextStream& err, bool bTerminal, int nTime, int nColumns = 0);
 
     void Show(const PROGRESSFIGURES& figures);
     // A line of its own; a bar on the terminal is drawn again below it at the next Show.
@@ -31,6 +33,7 @@ private:
     QTextStream& m_err;
     bool m_bTerminal;
     int m_nTime;
+    int m_nColumns;
     QString m_strTotal;
     int m_nLastPos = 0;
     int m_nLastTen = 0;  // tens of seconds already reported

@@ -25,7 +25,7 @@ QString LiveLevelsText(const CLiveMonitor& live)
             strPart += QStringLiteral(" CLIP %1").arg(block.nClips[j]);
         parts << strPart;
     }
-    return QStringLiteral("Levels (dBFS): ") + parts.join(QStringLiteral(", "));
+    return QStringLiteral("Levels (dBFS): ") + parts.join(QStringLiteral("  "));
 }
 
 QStringList RunSummary(const CLiveMonitor& live, const RUNRESULT& run)

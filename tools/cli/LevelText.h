@@ -8,7 +8,7 @@
 
 namespace cli {
 
-// "Levels (dBFS): Mic6 -18.3, Mic5 -12.3 CLIP 240": each channel's peak of the last
+// "Levels (dBFS): Mic6 -18.3  Mic5 -12.3 CLIP 240": each channel's peak of the last
 // ~200 ms, with the clipped samples counted so far where there are any.
 QString LiveLevelsText(const CLiveMonitor& live);
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -68,7 +69,10 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!StartWithSignalsBlocked(acq))
         return host.m_bValidationFailed ? kExitUsage : kExitFailure;
 
-    CProgressLine progress(err, isatty(STDERR_FILENO) != 0, acq.m_nTime);
+    winsize size = {};
+    const bool bTerminal = isatty(STDERR_FILENO) != 0;
+    const int nColumns = bTerminal && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    CProgressLine progress(err, bTerminal, acq.m_nTime, nColumns);
     bool bStopped = false;
     while (acq.IsRunActive()) {
         for (int i = 0; i < kTimerSlices; ++i) {
