@@ -246,7 +246,7 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
                            ToQColor(GetBkColor()));
     }
     m_painter.setPen(ToQColor(GetTextColor()));
-    m_painter.drawText(0, m_metrics.ascent(), text);
+    m_painter.drawStaticText(0, 0, StaticText(text));
     m_painter.restore();
 }
 

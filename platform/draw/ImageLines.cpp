@@ -35,7 +35,8 @@ bool CImageLines::Line(const QRect& clip, int x0, int y0, int x1, int y1, QRgb r
     const QRect bounds = clip & m_rcImage;
     if (bounds.isEmpty())
         return true;
-    uchar* pBits = m_pImage->bits();
+    // The painter has detached the image already; bits() would check again at every line.
+    uchar* pBits = const_cast<uchar*>(m_pImage->constBits());
     const qsizetype nStride = m_pImage->bytesPerLine();
     const int nDx = m_nDx, nDy = m_nDy;
     const quint32 px = 0xFF000000u | rgb;
