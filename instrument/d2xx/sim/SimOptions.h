@@ -11,6 +11,7 @@ struct SIMOPTIONS {
     bool bSilent = false;          // the box answers nothing
     bool bAbsent = false;          // no chip: neither channel exists
     long long nStallBlocks = -1;   // the stream stops after this many blocks; -1 never
+    long long nOverrunBlocks = -1; // the chip loses bytes inside this block of a stream; -1 never
     double dLoop1mA = 12.0;
     double dLoop2mA = 8.0;
     double dBoardTempC = 25.0;
@@ -21,8 +22,8 @@ struct SIMOPTIONS {
 
 inline constexpr int kMaxAmplitude = 1000000;
 
-// Comma-separated options: fast, silent, absent, stall=K, loop1=MA, loop2=MA, temp=C,
-// micK=AMPLITUDE (K the caption number 1 to 6).
+// Comma-separated options: fast, silent, absent, stall=K, overrun=K, loop1=MA, loop2=MA,
+// temp=C, micK=AMPLITUDE (K the caption number 1 to 6).
 // Empty text gives the defaults. On failure `error` says what is wrong and `options` is
 // left unchanged.
 bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::string& error);

@@ -52,6 +52,9 @@ FT_STATUS SimEE_UARead(FT_HANDLE h, std::uint8_t* pData, std::uint32_t len, std:
 
 FT_STATUS SimEE_UAWrite(FT_HANDLE h, std::uint8_t* pData, std::uint32_t len) { return Box().UserAreaWrite(h, pData, len); }
 
+FT_STATUS SimGetModemStatus(FT_HANDLE h, std::uint32_t* pStatus) { return Box().ModemStatus(h, pStatus); }
+FT_STATUS SimGetLostBytes(FT_HANDLE h, std::uint64_t* pBytes) { return Box().LostBytes(h, pBytes); }
+
 // The texts are in effect as soon as they are programmed.
 FT_STATUS SimResetPort(FT_HANDLE h) { return Box().Accept(h); }
 
@@ -82,6 +85,8 @@ D2XX_API MakeTable()
     api.pfnEE_UARead = SimEE_UARead;
     api.pfnEE_UAWrite = SimEE_UAWrite;
     api.pfnResetPort = SimResetPort;
+    api.pfnGetModemStatus = SimGetModemStatus;
+    api.pfnGetLostBytes = SimGetLostBytes;
     return api;
 }
 
