@@ -1,7 +1,9 @@
 #include "chart/CapturePlotPng.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <cmath>
 #include <QString>
 
 #include "platform/draw/CPainterDC.h"
@@ -58,6 +60,47 @@ void RenderCapturePlotImage(QImage& image, const double capture[CAPTURE_CHANNELS
                             int nSampleRate, const CAPTUREPLOTEXTRAS& extras)
 {
     Render(image, 0, 0, RECT{0, 0, image.width(), image.height()}, capture, nChannels, nSampleRate, extras, true);
+}
+
+namespace {
+
+// The part of the painter's device under rc (painter coordinates) as an image of its own,
+// sharing the device's pixels; null where the device is no such image.
+QImage DeviceArea(QPainter& painter, const QRect& rc)
+{
+    QPaintEngine* pEngine = painter.paintEngine();
+    QPaintDevice* pDevice = pEngine ? pEngine->paintDevice() : nullptr;
+    if (!pDevice || pDevice->devType() != QInternal::Image || pEngine->type() != QPaintEngine::Raster)
+        return QImage();
+    auto* pImage = static_cast<QImage*>(pDevice);
+    const QTransform& t = painter.deviceTransform();
+    if (pImage->format() != QImage::Format_RGB32 || pImage->devicePixelRatio() != 1.0 ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()) ||
+        !pImage->isDetached())
+        return QImage();
+    const QRect area = rc.translated(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    if (!pImage->rect().contains(area))
+        return QImage();
+    uchar* pBits = const_cast<uchar*>(pImage->constBits()) + area.y() * pImage->bytesPerLine() + 4 * area.x();
+    return QImage(pBits, area.width(), area.height(), pImage->bytesPerLine(), QImage::Format_RGB32);
+}
+
+}  // namespace
+
+void PaintCapturePlot(QPainter& painter, QImage& cache, const RECT& client,
+                      const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES], int nChannels, int nSampleRate,
+                      const CAPTUREPLOTEXTRAS& extras)
+{
+    const RECT r = CapturePlotRect(client);
+    const QRect rcPlot(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // Drawn in place, the plot costs no copy from an image of its own.
+    QImage area = DeviceArea(painter, rcPlot);
+    if (!area.isNull()) {
+        RenderCapturePlotArea(area, client, capture, nChannels, nSampleRate, extras);
+        return;
+    }
+    RenderCapturePlotArea(cache, client, capture, nChannels, nSampleRate, extras);
+    painter.drawImage(rcPlot.topLeft(), cache);
 }
 
 QImage RenderCapturePlot(int nWidth, int nHeight, const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES],

@@ -7,6 +7,7 @@
 #include "chart/CapturePlot.h"
 
 class QImage;
+class QPainter;
 
 // Draws the plot of a client area of client's size into image, which holds the plot area
 // (CapturePlotRect) alone and is made that size when it is not. The plot fills it wholly.
@@ -17,6 +18,14 @@ void RenderCapturePlotArea(QImage& image, const RECT& client, const double captu
 // plot area.
 void RenderCapturePlotImage(QImage& image, const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES], int nChannels,
                             int nSampleRate, const CAPTUREPLOTEXTRAS& extras = CAPTUREPLOTEXTRAS());
+
+// The window's paint of the plot area of client through painter. Where the painter paints a
+// 32-bit image at one pixel per pixel (the window's backing store), the plot is drawn into
+// that image's plot area directly; elsewhere into cache, which is then drawn. Either way the
+// pixels are RenderCapturePlotArea's.
+void PaintCapturePlot(QPainter& painter, QImage& cache, const RECT& client,
+                      const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES], int nChannels, int nSampleRate,
+                      const CAPTUREPLOTEXTRAS& extras = CAPTUREPLOTEXTRAS());
 
 // A white image of width × height with the plot drawn on it as in a client area of that
 // size; a null image for a size below 1 or above 16384 pixels a side.

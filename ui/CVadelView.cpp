@@ -193,16 +193,14 @@ QRect CVadelView::PlotRect() const
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-// The plot is drawn into an image through the surface the PNG export uses, then shown: the
+// The plot is drawn into an image through the surface the PNG export uses, and shown: the
 // window and the export give the same pixels.
 void CVadelView::Paint(QPainter& painter, const QRect& client)
 {
-    const QRect rcPlot = PlotRect();
     PLOTSOURCE src;
     ChoosePlot(m_acq, src);
-    RenderCapturePlotArea(m_plotImage, RECT{0, 0, client.width(), client.height()}, src.pCapture, src.nChannels,
-                          m_acq.m_nSampleRate, src.extras);
-    painter.drawImage(rcPlot.topLeft(), m_plotImage);
+    PaintCapturePlot(painter, m_plotImage, RECT{0, 0, client.width(), client.height()}, src.pCapture, src.nChannels,
+                     m_acq.m_nSampleRate, src.extras);
 }
 
 void CVadelView::OnDraw(CDC* pDC)

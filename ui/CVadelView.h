@@ -81,7 +81,7 @@ private:
     CElapsedProgressBar* m_pProgressBar = nullptr;
     CFormControls m_controls;
     int m_nTimerId = 0;
-    QImage m_plotImage;  // the plot area as last painted, reused from paint to paint
+    QImage m_plotImage;  // the plot area, where the window's pixels are not an image to draw into
 
     // The store and the host outlive the acquisition core, which saves on destruction.
     CSettingsStore m_store;

@@ -1,7 +1,7 @@
 // One paint of the capture plot (6 curves × 200 points in a 1000 × 600 client area), three
-// ways in one run, each into a reused image: the window's paint (the plot area drawn into its
-// own image, then shown on the client area's), the PNG export's drawing (the whole picture,
-// before encoding), and Qt Charts updating and rendering the same six series. Compare the
+// ways in one run, each into a reused image: the window's paint (into the client area's image
+// as a window's backing store, the plot drawn in place), the PNG export's drawing (the whole
+// picture, before encoding), and Qt Charts updating and rendering the same six series. Compare the
 // window and the export each against Qt Charts for the ratios; the CPU column is steadier on a
 // shared machine.
 #include <benchmark/benchmark.h>
@@ -42,14 +42,12 @@ void FillSines()
 void BM_WindowPaint(benchmark::State& state)
 {
     const RECT client{0, 0, kWidth, kHeight};
-    const RECT r = CapturePlotRect(client);
     QImage window(kWidth, kHeight, QImage::Format_RGB32);  // stands for the window's backing store
     window.fill(Qt::lightGray);
-    QImage plot;
+    QImage cache;
     for (auto _ : state) {
-        RenderCapturePlotArea(plot, client, g_capture, CAPTURE_CHANNELS, kRate);
         QPainter painter(&window);
-        painter.drawImage(r.left, r.top, plot);
+        PaintCapturePlot(painter, cache, client, g_capture, CAPTURE_CHANNELS, kRate);
     }
     benchmark::DoNotOptimize(window.constBits());
 }

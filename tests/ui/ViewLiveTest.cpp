@@ -166,5 +166,17 @@ TEST_F(ViewLive, WindowAndExportGiveTheSamePixels)
         const QImage shown = Shown();
         ASSERT_EQ(shown.size(), m_pView->PlotRect().size());
         EXPECT_TRUE(shown == exported.copy(m_pView->PlotRect())) << size.width() << " × " << size.height();
+        // Painted into a 32-bit image as into a backing store, the plot is drawn in place; into
+        // any other, through an image of its own: the same pixels either way, and the form's
+        // background around them.
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+            QImage store(pCanvas->size() + QSize(20, 10), format);
+            store.fill(Qt::red);
+            pCanvas->render(&store, QPoint(20, 10));
+            store = store.convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(store.copy(m_pView->PlotRect().translated(20, 10)) == exported.copy(m_pView->PlotRect()))
+                << format;
+            EXPECT_EQ(store.pixelColor(20 + 5, 10 + 300), pCanvas->palette().color(QPalette::Window));
+        }
     }
 }
