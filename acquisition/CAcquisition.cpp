@@ -94,6 +94,7 @@ void CAcquisition::Shutdown()
     m_bQuiet = true;
     RequestStop(RUNEND::Signal);  // the program is going away
     JoinRun();
+    m_live.End();
     m_bRecording = FALSE;
     m_bStop = FALSE;
     m_bQuiet = false;

@@ -2,6 +2,7 @@
 // The main form's acquisition core, without widgets: the state the handlers, the timer and
 // the recording thread share, and the work behind "Go", "Test ADC data", "Start", "Stop"
 // and the update timer. The host interface carries the moments that touch the form.
+#include "acquisition/CLiveMonitor.h"
 #include "acquisition/CRecordRun.h"
 #include "acquisition/CSettingsStore.h"
 #include "acquisition/CaptureBuffers.h"
@@ -52,6 +53,10 @@ public:
 
     // Called on the recording thread before each block is read (tests and benchmarks).
     void SetBlockObserver(std::function<void(int)> observer) { m_blockObserver = std::move(observer); }
+
+    // The recording as it happens: newest block, levels, accounting (GUI thread).
+    const CLiveMonitor& Live() const { return m_live; }
+    CLiveMonitor& Live() { return m_live; }
 
     SETTINGS GetSettings() const;
     void SetSettings(const SETTINGS& settings);
@@ -104,6 +109,7 @@ private:
     void ShowLiveStatus();
     void ShowDiskWarning();
     bool DiskSpaceRefused();
+    void ShowLoopHealth(const bool (&bFromBox)[2], const unsigned (&nRaw)[2]);
     void JoinRun();
     void HandOverRun();
     void ThreadEnded();  // recording thread, last step
@@ -120,4 +126,6 @@ private:
     bool m_bInTimer = false;      // GUI thread: a message box may run the timer again
     bool m_bDiskWarningShown = false;  // GUI thread: the warning pane holds ours
     std::atomic<bool> m_bQuiet{false};  // shutting down: the thread no longer calls the host
+    CLiveMonitor m_live;
+    QString m_strLoopWarning;  // what the loop check last put in the warning pane
 };

@@ -1,5 +1,6 @@
 #pragma once
 // One recording run: what "Start" fixed for it, and what it left for the GUI thread.
+#include "acquisition/CLevelStats.h"
 #include "acquisition/CSensorSeries.h"
 #include "platform/Types.h"
 
@@ -59,6 +60,7 @@ struct RUNRESULT {
     CSensorSeries series;
     QString strFileError;        // the system's reason behind "File exception"
     bool bFileDetached = false;  // the output path no longer names the file written
+    CLevelStats levels;         // each channel's peak, clipped samples and RMS over the run
 };
 
 struct CRecordRun {

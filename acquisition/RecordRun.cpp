@@ -98,6 +98,7 @@ int RecordThreadProc(CAcquisition* pView)
     bool bPortFailed = false;
     const char* pszLoss = nullptr;
     result.series.Reset();
+    result.levels.Reset(n);
     try {
         file.Begin(n, p.nSampleRate, nBlocks);
         keeper.Begin();
@@ -105,6 +106,7 @@ int RecordThreadProc(CAcquisition* pView)
         data.EnableExceptions();
         bStreaming = true;
         box::StreamStart(cmd, data, p.bBuzzer != FALSE, p.nChannelMask);
+        view.m_live.StreamStarted();
 
         for (int i = 0; i < nBlocks; ++i) {
             view.m_nBlock.store(i, std::memory_order_relaxed);
@@ -124,6 +126,8 @@ int RecordThreadProc(CAcquisition* pView)
             else
                 view.m_nSensor1Raw.store(wSensor, std::memory_order_relaxed);
             result.series.Record(i, wSensor);
+            result.levels.Add(g_wBlockBuffer);
+            view.m_live.Publish(g_wBlockBuffer, i, wSensor, result.levels);
             file.WriteBlock(g_wBlockBuffer, static_cast<DWORD>(2 * nWords));
             keeper.BlockWritten(i);
             if (view.m_bStop.exchange(FALSE)) {
@@ -137,6 +141,7 @@ int RecordThreadProc(CAcquisition* pView)
         else if (result.nEnd == RUNEND::None)
             result.nEnd = RUNEND::Planned;
 
+        view.m_live.StreamEnded();
         bStreaming = false;
         box::StreamStop(cmd, data);
         view.m_nBlock = 0;
@@ -161,6 +166,7 @@ int RecordThreadProc(CAcquisition* pView)
     if (!result.messages.isEmpty())
         result.nEnd = RUNEND::Failure;
 
+    view.m_live.StreamEnded();
     if (bStreaming) {
         // The box itself is fine after a file or memory failure: end its stream properly.
         if (bPortFailed) {

@@ -50,12 +50,17 @@ void CAcquisition::OnStart()
     m_host.SetProgressPos(0);
     m_host.SetProgressRange(0, acq::ProgressUpper(m_nTime, m_nSampleRate));
 
+    m_live.Begin(m_nChannelMask, m_strSignalName, m_nSampleRate, acq::PlannedBlocks(m_nTime, m_nSampleRate));
+    ShowLoopHealth({false, false}, {0, 0});
+    m_host.SetStatusText(STATUSPANE::Run, QString());
+    m_host.InvalidatePlot();
+
     // A "Stop" left over from an earlier run must not end this one after its first block.
     m_bStop = FALSE;
     m_nStopAs = RUNEND::Stop;
     m_bDiskLow = false;
     if (m_bDiskWarningShown) {
-        m_host.SetStatusText(STATUSPANE::Warning, QString());
+        m_host.SetStatusText(STATUSPANE::Disk, QString());
         m_bDiskWarningShown = false;
     }
     {
@@ -66,6 +71,7 @@ void CAcquisition::OnStart()
         m_pThread = std::make_unique<std::thread>(RecordThreadProc, this);
     } catch (const std::system_error&) {
         m_pRun.reset();
+        m_live.End();
         for (int nId : {res::IDC_GO, res::IDC_TEST_ADC, res::IDC_START, res::IDC_SENSOR_SETUP})
             m_host.EnableControl(nId, true);
         m_host.EnableControl(res::IDC_STOP, false);

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libftdi1-dev libusb-1.0-0-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsndfile1-dev qt6-charts-dev
+  libsndfile1-dev qt6-charts-dev libqt6opengl6-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core sox
 )

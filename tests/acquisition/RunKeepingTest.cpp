@@ -272,14 +272,14 @@ TEST_F(RunKeeping, FillingDiskWarnsOnceAndTheRunGoesOn)
     EXPECT_EQ(acq.LastRun().nBlocks, 244) << "the run goes on until the disk is actually full";
     EXPECT_TRUE(m_host.m_messages.isEmpty());
     // At block 0 the rest is 243 blocks and the names.
-    EXPECT_EQ(m_host.m_status[STATUSPANE::Warning].toStdString(),
+    EXPECT_EQ(m_host.m_status[STATUSPANE::Disk].toStdString(),
               "Disk space is running out: the rest of the recording needs 248.9 kB, 1.0 kB is free.");
 
     // The next run starts without the old warning.
     platform::SetFreeDiskSpaceHook(nullptr);
     acq.m_nTime = 1;
     acq.OnStart();
-    EXPECT_EQ(m_host.m_status[STATUSPANE::Warning].toStdString(), "");
+    EXPECT_EQ(m_host.m_status[STATUSPANE::Disk].toStdString(), "");
     ASSERT_TRUE(acq.WaitForRunEnd(60'000));
     acq.OnTimer();
 }

@@ -88,7 +88,7 @@ private slots:
         pStart->click();
         QTRY_VERIFY(!pView->Acquisition().IsRunActive());
         QVERIFY(fixture.m_strMessages.isEmpty());
-        auto* pWarning = pFrame->statusBar()->findChild<QLabel*>(QStringLiteral("statusWarning"));
+        auto* pWarning = pFrame->statusBar()->findChild<QLabel*>(QStringLiteral("statusDisk"));
         QVERIFY(pWarning);
         QVERIFY(pWarning->text().startsWith(QStringLiteral("Disk space is running out: the rest of the recording needs ")));
         meta::RUNMETADATA m;

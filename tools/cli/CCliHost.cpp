@@ -42,27 +42,30 @@ void CCliHost::MessageBox(const QString& strText)
     m_err.flush();
 }
 
-void CCliHost::SetStatusText(STATUSPANE nPane, const QString& strText)
-{
-    if (nPane == STATUSPANE::Warning)
-        m_strWarning = strText;
-}
-
-bool CCliHost::TakeWarning(QString& strText)
-{
-    if (m_strWarning.isEmpty())
-        return false;
-    strText = m_strWarning;
-    m_strWarning.clear();
-    return true;
-}
-
 void CCliHost::SetControlText(int nId, const QString& strText)
 {
     if (nId == res::IDC_SENSOR1)
         m_strSensor1Text = strText;
     else if (nId == res::IDC_SENSOR2)
         m_strSensor2Text = strText;
+}
+
+void CCliHost::SetFieldFault(int nId, const QString& strFault)
+{
+    const int k = nId == res::IDC_SENSOR1 ? 0 : nId == res::IDC_SENSOR2 ? 1 : -1;
+    if (k < 0 || strFault == m_strFault[k])
+        return;
+    m_strFault[k] = strFault;
+    if (!strFault.isEmpty())
+        m_warnings << QStringLiteral("loop %1: %2").arg(k + 1).arg(strFault);
+}
+
+void CCliHost::SetStatusText(STATUSPANE nPane, const QString& strText)
+{
+    if (nPane == STATUSPANE::Run)
+        m_strRunText = strText;
+    else if (nPane == STATUSPANE::Disk && !strText.isEmpty())
+        m_warnings << strText;
 }
 
 void CCliHost::SetProgressRange(int, int nUpper)

@@ -63,7 +63,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
         QStringLiteral("Use the simulated box; --simulate=OPTIONS (fast, silent, absent, stall=K, loop1=MA, "
-                       "loop2=MA, temp=C) configures it. VADEL_SIMULATE does the same.")));
+                       "loop2=MA, temp=C, micK=AMPLITUDE) configures it. VADEL_SIMULATE does the same.")));
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("The command to run (see below)."),
                                  QStringLiteral("<command> [<args>]"));

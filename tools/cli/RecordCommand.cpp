@@ -4,9 +4,11 @@
 #include "tools/cli/CProgressLine.h"
 #include "tools/cli/CliBox.h"
 #include "tools/cli/CliCommand.h"
+#include "tools/cli/LevelText.h"
 
 #include <csignal>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -70,14 +72,10 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!StartWithSignalsBlocked(acq))
         return host.m_bValidationFailed ? kExitUsage : kExitFailure;
 
-    CProgressLine progress(err, isatty(STDERR_FILENO) != 0, acq.m_nTime);
-    auto showWarning = [&] {
-        if (QString strWarning; host.TakeWarning(strWarning)) {
-            progress.Done();
-            err << "warning: " << strWarning << "\n";
-            err.flush();
-        }
-    };
+    winsize size = {};
+    const bool bTerminal = isatty(STDERR_FILENO) != 0;
+    const int nColumns = bTerminal && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    CProgressLine progress(err, bTerminal, acq.m_nTime, nColumns);
     bool bStopped = false;
     while (acq.IsRunActive()) {
         for (int i = 0; i < kTimerSlices; ++i) {
@@ -90,21 +88,28 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         if (acq.m_bRunning)
             acq.OnTimer();
-        showWarning();
+        for (const QString& strWarning : host.TakeWarnings())
+            progress.Warn(QStringLiteral("Warning: ") + strWarning);
         if (acq.m_bRunning) {
-            progress.Show(host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
-                          host.m_strSensor2Text);
+            progress.Show({host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
+                           host.m_strSensor2Text, host.m_strRunText, LiveLevelsText(acq.Live())});
         } else {
             progress.Done();
             acq.OnTimer();  // the end of the run: its messages, the form back to idle
-            showWarning();
         }
     }
+
+    for (const QString& strWarning : host.TakeWarnings())
+        progress.Warn(QStringLiteral("Warning: ") + strWarning);
 
     const RUNRESULT& run = acq.LastRun();
     if (run.bFileOpened && !run.bFileDetached)
         out << "Recorded " << static_cast<long long>(run.nBlocks) * 256 << " frames (" << run.nBlocks
             << " blocks) to " << parser.value(output) << "\n";
+    if (run.nBlocks > 0) {
+        for (const QString& strLine : RunSummary(acq.Live(), run))
+            out << strLine << "\n";
+    }
     return run.messages.isEmpty() ? kExitOk : kExitFailure;
 }
 
