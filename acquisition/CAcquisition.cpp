@@ -92,8 +92,9 @@ void CAcquisition::Shutdown()
     if (!m_pThread)
         return;
     m_bQuiet = true;
-    m_bStop = TRUE;
+    RequestStop(RUNEND::Signal);  // the program is going away
     JoinRun();
+    m_live.End();
     m_bRecording = FALSE;
     m_bStop = FALSE;
     m_bQuiet = false;

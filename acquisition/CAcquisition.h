@@ -2,6 +2,7 @@
 // The main form's acquisition core, without widgets: the state the handlers, the timer and
 // the recording thread share, and the work behind "Go", "Test ADC data", "Start", "Stop"
 // and the update timer. The host interface carries the moments that touch the form.
+#include "acquisition/CLiveMonitor.h"
 #include "acquisition/CRecordRun.h"
 #include "acquisition/CSettingsStore.h"
 #include "acquisition/CaptureBuffers.h"
@@ -32,6 +33,9 @@ public:
     void OnStart();
     void OnStop();
     void OnTimer();
+    // Ends a run after its current block, as "Stop" does; nWhy is how the run is said to
+    // have ended (RUNEND::Signal when the program is asked to end).
+    void RequestStop(RUNEND nWhy);
 
     // m_nChannelMask and m_nChannels from m_bMic.
     void SelectChannels();
@@ -49,6 +53,10 @@ public:
 
     // Called on the recording thread before each block is read (tests and benchmarks).
     void SetBlockObserver(std::function<void(int)> observer) { m_blockObserver = std::move(observer); }
+
+    // The recording as it happens: newest block, levels, accounting (GUI thread).
+    const CLiveMonitor& Live() const { return m_live; }
+    CLiveMonitor& Live() { return m_live; }
 
     SETTINGS GetSettings() const;
     void SetSettings(const SETTINGS& settings);
@@ -80,6 +88,16 @@ public:
     QString m_strSignalName[6] = {"Mic1", "Mic2", "Mic3", "Mic4", "Mic5", "Mic6"};
     // The box to talk to (serial or product string); empty: device indices 0 and 1.
     QString m_strDevice;
+    // Metadata beside each recording (the command line's --no-metadata clears it).
+    bool m_bMetadata = true;
+    // Data synced to the disk during and at the end of a run (benchmarks weigh runs without).
+    bool m_bSyncData = true;
+    // How a stop request ends the run; written before m_bStop is raised.
+    std::atomic<RUNEND> m_nStopAs{RUNEND::Stop};
+    // Raised by the recording thread when the rest of the run no longer fits on the disk.
+    std::atomic<bool> m_bDiskLow{false};
+    std::atomic<long long> m_nDiskNeeded{0};
+    std::atomic<long long> m_nDiskFree{0};
 
 private:
     friend int RecordThreadProc(CAcquisition* pView);
@@ -89,6 +107,9 @@ private:
     // channels closed again before return. The failure's message, or null.
     const char* Exchange(const std::function<void(class CSerialPort& cmd, class CSerialPort& data)>& body);
     void ShowLiveStatus();
+    void ShowDiskWarning();
+    bool DiskSpaceRefused();
+    void ShowLoopHealth(const bool (&bFromBox)[2], const unsigned (&nRaw)[2]);
     void JoinRun();
     void HandOverRun();
     void ThreadEnded();  // recording thread, last step
@@ -103,5 +124,8 @@ private:
     std::condition_variable m_endCond;
     bool m_bThreadEnded = false;  // guarded by m_endMutex
     bool m_bInTimer = false;      // GUI thread: a message box may run the timer again
+    bool m_bDiskWarningShown = false;  // GUI thread: the warning pane holds ours
     std::atomic<bool> m_bQuiet{false};  // shutting down: the thread no longer calls the host
+    CLiveMonitor m_live;
+    QString m_strLoopWarning;  // what the loop check last put in the warning pane
 };

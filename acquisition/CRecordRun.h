@@ -1,5 +1,6 @@
 #pragma once
 // One recording run: what "Start" fixed for it, and what it left for the GUI thread.
+#include "acquisition/CLevelStats.h"
 #include "acquisition/CSensorSeries.h"
 #include "platform/Types.h"
 
@@ -39,6 +40,8 @@ struct RUNPARAMS {
     double dSensor1At20mA = 1.0;
     double dSensor2At4mA = 0.0;
     double dSensor2At20mA = 1.0;
+    bool bMetadata = true;  // PATH.json beside the recording
+    bool bSyncData = true;  // the data synced during the run and before it reports success
 };
 
 // Written by the recording thread, read by the GUI thread only after joining it.
@@ -55,6 +58,9 @@ struct RUNRESULT {
     QString strLossReason;      // why data was lost, in words; empty when none was
     BOXIDENTITY box;
     CSensorSeries series;
+    QString strFileError;        // the system's reason behind "File exception"
+    bool bFileDetached = false;  // the output path no longer names the file written
+    CLevelStats levels;         // each channel's peak, clipped samples and RMS over the run
 };
 
 struct CRecordRun {

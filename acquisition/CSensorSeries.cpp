@@ -10,6 +10,8 @@ void CSensorSeries::Reset()
     for (auto& row : m_dSeries)
         std::fill(std::begin(row), std::end(row), 0.0);
     m_nCount[0] = m_nCount[1] = 0;
+    m_wMin[0] = m_wMin[1] = 0xFFFF;
+    m_wMax[0] = m_wMax[1] = 0;
 }
 
 void CSensorSeries::Finish(int nBlocks, double dS1At4, double dS1At20, double dS2At4, double dS2At20)

@@ -5,9 +5,10 @@
 #include <QString>
 
 // Panes of the window's status bar that the acquisition core keeps current: the box and back
-// end in use, the running figures of a recording (data accounting), and warnings (a sensor
-// fault, disk space). An empty text hides the pane.
-enum class STATUSPANE { Box, Run, Warning };
+// end in use, the running figures of a recording (data accounting), sensor faults, and disk
+// space running out. Each has its own pane, so one never clears another's text. An empty text
+// hides the pane.
+enum class STATUSPANE { Box, Run, Warning, Disk };
 
 class IAcquisitionHost {
 public:
@@ -29,6 +30,10 @@ public:
     virtual void DrawProgressText(const QString& strText) = 0;
     // Repaint of the whole view with background erase (the capture plot changed).
     virtual void Invalidate() = 0;
+    // Repaint of the plot area alone (the live view changed).
+    virtual void InvalidatePlot() { Invalidate(); }
+    // Marks a field as showing a sensor fault, with the fault in words; empty clears it.
+    virtual void SetFieldFault(int /*nId*/, const QString& /*strFault*/) {}
 
     virtual void SetStatusText(STATUSPANE /*nPane*/, const QString& /*strText*/) {}
 

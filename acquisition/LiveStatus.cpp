@@ -1,6 +1,7 @@
 // The update timer: live sensors and progress during a run, the form's return to idle after.
 #include "acquisition/CAcquisition.h"
 #include "res/Resource.h"
+#include "acquisition/DiskSpaceCheck.h"
 #include "acquisition/SensorConversions.h"
 
 void CAcquisition::OnTimer()
@@ -28,11 +29,35 @@ void CAcquisition::ShowLiveStatus()
                           acq::FormatSensor2(acq::SensorValue(nRaw2, m_dSensor2At4mA, m_dSensor2At20mA)));
     m_host.SetProgressPos(nBlock);
     m_host.DrawProgressText(acq::FormatElapsed(nBlock, m_nTime, m_host.GetProgressUpper()));
+
+    if (m_live.Tick())
+        m_host.InvalidatePlot();
+    // Only words that came from the box are judged, not the 0 shown before the first block.
+    const LIVEBLOCK& block = m_live.Latest();
+    ShowLoopHealth({block.bSensorSeen[0], block.bSensorSeen[1]}, {block.wSensor[0], block.wSensor[1]});
+    m_host.SetStatusText(STATUSPANE::Run, m_live.AccountingText(m_nLostBytes.load()));
+    ShowDiskWarning();
+}
+
+void CAcquisition::ShowDiskWarning()
+{
+    if (m_bDiskWarningShown || !m_bDiskLow)
+        return;
+    m_bDiskWarningShown = true;
+    m_host.SetStatusText(STATUSPANE::Disk,
+                         acq::LowDiskSpaceWarning(static_cast<std::uint64_t>(m_nDiskNeeded.load()),
+                                                  static_cast<std::uint64_t>(m_nDiskFree.load())));
 }
 
 void CAcquisition::HandOverRun()
 {
     JoinRun();
+    ShowDiskWarning();  // a run may end before the timer saw the space run out
+    // A run shorter than a tick still has its loops judged, on the last words it read.
+    m_live.Tick();
+    const LIVEBLOCK& block = m_live.Latest();
+    ShowLoopHealth({block.bSensorSeen[0], block.bSensorSeen[1]}, {block.wSensor[0], block.wSensor[1]});
+    m_live.End();
     m_bRecording = FALSE;
     m_bStop = FALSE;
     m_host.Invalidate();
@@ -41,6 +66,11 @@ void CAcquisition::HandOverRun()
     // A "Stop" pressed after the run would otherwise cut the next run to one block.
     m_host.EnableControl(res::IDC_STOP, false);
     m_host.SetProgressPos(0);
+    m_host.SetStatusText(STATUSPANE::Run, m_lastRun.nBlocks > 0
+                                              ? QStringLiteral("Last run: %1 blocks, %2 bytes lost")
+                                                    .arg(m_lastRun.nBlocks)
+                                                    .arg(m_lastRun.nLostBytes)
+                                              : QString());
     for (const QString& strMessage : m_lastRun.messages)
         m_host.MessageBox(strMessage);
 }

@@ -16,6 +16,14 @@ inline constexpr const char* kLossChipOverrun =
 inline constexpr const char* kLossHostOverflow =
     "The driver's receive buffer overflowed: the recording did not keep up with the stream.";
 
+// The end of a run whose output path no longer names the file written (%1 the path, %2
+// where the file is now).
+inline constexpr const char* kMsgFileDeleted =
+    "The recording file was deleted or replaced during the run: '%1' no longer names it.";
+inline constexpr const char* kMsgFileMoved = "The recording file was moved during the run: it is now '%2', not '%1'.";
+// %1 the metadata file, %2 the system's reason.
+inline constexpr const char* kMsgMetadataFailed = "The metadata '%1' could not be written: %2";
+
 // The form's own validation of the time field.
 inline constexpr const char* kMsgEnterInteger = "Please enter an integer.";
 inline constexpr const char* kMsgEnterTimeRange = "Please enter an integer between 1 and 1500.";

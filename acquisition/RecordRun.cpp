@@ -2,6 +2,7 @@
 // every way out.
 #include "acquisition/CAcquisition.h"
 #include "acquisition/CRecordingFile.h"
+#include "acquisition/CRunKeeper.h"
 #include "acquisition/Messages.h"
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
@@ -79,26 +80,33 @@ int RecordThreadProc(CAcquisition* pView)
     }
 
     CRecordingFile file;
-    if (!file.Open(p.strOutputFile)) {
+    CFileException openError(CFileException::none, 0, std::string());
+    if (!file.Open(p.strOutputFile, &openError)) {
         AddMessage(result, acq::kMsgFileException);
+        result.strFileError = QString::fromStdString(openError.GetErrorMessage());
+        result.nEnd = RUNEND::Failure;
         cmd.Close();
         data.Close();
         view.ThreadEnded();
         return 0;
     }
     result.bFileOpened = true;
+    CRunKeeper keeper(view, p, result, file);
 
     bool bStreaming = false;
     bool bStreamEnded = false;
     bool bPortFailed = false;
     const char* pszLoss = nullptr;
     result.series.Reset();
+    result.levels.Reset(n);
     try {
         file.Begin(n, p.nSampleRate, nBlocks);
+        keeper.Begin();
         cmd.EnableExceptions();
         data.EnableExceptions();
         bStreaming = true;
         box::StreamStart(cmd, data, p.bBuzzer != FALSE, p.nChannelMask);
+        view.m_live.StreamStarted();
 
         for (int i = 0; i < nBlocks; ++i) {
             view.m_nBlock.store(i, std::memory_order_relaxed);
@@ -118,10 +126,13 @@ int RecordThreadProc(CAcquisition* pView)
             else
                 view.m_nSensor1Raw.store(wSensor, std::memory_order_relaxed);
             result.series.Record(i, wSensor);
+            result.levels.Add(g_wBlockBuffer);
+            view.m_live.Publish(g_wBlockBuffer, i, wSensor, result.levels);
             file.WriteBlock(g_wBlockBuffer, static_cast<DWORD>(2 * nWords));
+            keeper.BlockWritten(i);
             if (view.m_bStop.exchange(FALSE)) {
                 nBlocks = i + 1;
-                result.nEnd = view.m_bQuiet ? RUNEND::Signal : RUNEND::Stop;
+                result.nEnd = view.m_nStopAs.load();  // Signal when the program is going away
                 break;
             }
         }
@@ -130,6 +141,7 @@ int RecordThreadProc(CAcquisition* pView)
         else if (result.nEnd == RUNEND::None)
             result.nEnd = RUNEND::Planned;
 
+        view.m_live.StreamEnded();
         bStreaming = false;
         box::StreamStop(cmd, data);
         view.m_nBlock = 0;
@@ -139,8 +151,9 @@ int RecordThreadProc(CAcquisition* pView)
         AddMessage(result, acq::kMsgMemoryException);
     } catch (const std::bad_alloc&) {
         AddMessage(result, acq::kMsgMemoryException);
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
         AddMessage(result, acq::kMsgFileException);
+        result.strFileError = QString::fromStdString(e.GetErrorMessage());
     } catch (int) {
         // A read cut short at a loss of data is no failure of the port: the box still streams.
         if ((pszLoss = LossReason(data)) != nullptr) {
@@ -153,6 +166,7 @@ int RecordThreadProc(CAcquisition* pView)
     if (!result.messages.isEmpty())
         result.nEnd = RUNEND::Failure;
 
+    view.m_live.StreamEnded();
     if (bStreaming) {
         // The box itself is fine after a file or memory failure: end its stream properly.
         if (bPortFailed) {
@@ -169,15 +183,22 @@ int RecordThreadProc(CAcquisition* pView)
     cmd.Close();
     data.Close();
 
+    keeper.StopSync();
     try {
-        file.Finish(p.strSignalName);
-    } catch (const CFileException&) {
+        file.Finish(p.strSignalName, p.bSyncData);
+        keeper.ThrowIfSyncFailed();
+    } catch (const CFileException& e) {
         AddMessage(result, acq::kMsgFileException);
+        if (result.strFileError.isEmpty())
+            result.strFileError = QString::fromStdString(e.GetErrorMessage());
         bStreamEnded = false;
     }
+    if (!bStreamEnded)
+        result.nEnd = RUNEND::Failure;
     result.nBlocks = file.BlocksWritten();
     result.bTrailer = file.TrailerWritten();
     result.bCompleted = bStreamEnded;
+    keeper.End();
 
     view.ThreadEnded();
     return 0;

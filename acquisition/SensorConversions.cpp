@@ -69,4 +69,16 @@ bool TimeInRange(int nTime)
     return nTime >= kMinTime && nTime <= kMaxTime;
 }
 
+int ChannelNames(int nChannelMask, const QString (&names)[6], QString (&channelNames)[6])
+{
+    int n = 0;
+    for (int nBit = 0; nBit < 6; ++nBit) {
+        if (!(nChannelMask & (1 << nBit)))
+            continue;
+        const QString& strName = names[5 - nBit];
+        channelNames[n++] = strName.isEmpty() ? QStringLiteral("Mic%1").arg(6 - nBit) : strName;
+    }
+    return n;
+}
+
 }  // namespace acq

@@ -23,6 +23,11 @@ int ProgressUpper(int nTime, int nSampleRate);
 // "%d:%02d" of (block × time) / upper seconds; "0:00" when upper is not positive.
 QString FormatElapsed(int nBlock, int nTime, int nUpper);
 
+// The name of each channel of a frame for the inputs of nChannelMask, in frame order
+// (ascending mask bit; bit i is the box captioned "Mic" 6 - i, named by element 5 - i of
+// names, or by its caption when that name is empty). Returns the channel count.
+int ChannelNames(int nChannelMask, const QString (&names)[6], QString (&channelNames)[6]);
+
 // The form's check of the time field, in its two stages: the text must be a decimal
 // integer (kMsgEnterInteger), then lie in 1–1500 (kMsgEnterTimeRange).
 bool ParseIntegerField(const QString& strText, int& nValue);

@@ -47,4 +47,5 @@ void CAcquisition::OnGo()
     m_strSensor2 = acq::FormatSensor2(acq::SensorValue(nRaw2, m_dSensor2At4mA, m_dSensor2At20mA));
     m_strBoardTemp = acq::FormatBoardTemp(acq::BoardTemperature(nRawT));
     m_host.UpdateData(false);
+    ShowLoopHealth({true, true}, {nRaw1, nRaw2});
 }

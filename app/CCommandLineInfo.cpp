@@ -42,7 +42,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& strArguments)
         kSimulate,
         QStringLiteral("Work with the simulated box instead of the real one; --simulate alone "
                        "uses its defaults. OPTIONS, comma-separated: fast, silent, absent, "
-                       "stall=K, loop1=MA, loop2=MA, temp=C."),
+                       "stall=K, loop1=MA, loop2=MA, temp=C, micK=AMPLITUDE."),
         QStringLiteral("OPTIONS"));
     parser.addOption(simulateOption);
     QCommandLineOption screenshotOption(QStringLiteral("screenshot"),

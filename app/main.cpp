@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // A file-size limit must fail the recording's write, not kill the program mid-file.
+    std::signal(SIGXFSZ, SIG_IGN);
     {
         // Help and usage errors need no display.
         QCoreApplication::setApplicationName(QStringLiteral("vadel"));

@@ -34,10 +34,23 @@ RECT CapturePlotRect(const RECT& client)
 }
 
 void DrawCapturePlot(CDC& dc, RECT client, const double capture[CAPTURE_CHANNELS][CAPTURE_FRAMES],
-                     int nChannels, int nSampleRate)
+                     int nChannels, int nSampleRate, const CAPTUREPLOTEXTRAS& extras)
 {
-    RECT r = CapturePlotRect(client);
-    dc.Rectangle(&r);
+    const RECT rcArea = CapturePlotRect(client);
+    dc.Rectangle(&rcArea);
+    const int n = std::clamp(nChannels, 0, CAPTURE_CHANNELS);
+
+    // A legend or the meters take a column at the right; the chart keeps the rest.
+    RECT r = rcArea;
+    RECT rcPanel = rcArea;
+    const bool bPanel = (extras.pLegend || extras.pMeters) && n > 0 && PlotPanelWidth(rcArea) > 0;
+    if (bPanel) {
+        r.right -= PlotPanelWidth(rcArea);
+        rcPanel.left = r.right + 1;
+        rcPanel.top += 1;
+        rcPanel.right -= 1;
+        rcPanel.bottom -= 1;
+    }
 
     // A rate of 0 would make every time infinite; 1 Hz still shows the sample numbers.
     double dRate = nSampleRate > 0 ? nSampleRate : 1;
@@ -47,12 +60,23 @@ void DrawCapturePlot(CDC& dc, RECT client, const double capture[CAPTURE_CHANNELS
 
     CGraph graph(&dc, &r);
     if (capture) {
-        int n = std::clamp(nChannels, 0, CAPTURE_CHANNELS);
         for (int j = 0; j < n; ++j) {
             graph.AddCurve(CAPTURE_PLOTTED, x, capture[j], GF_LINE, kColors[j], GT_DOUBLE, GT_DOUBLE,
                            1, 1, nullptr, nullptr);
         }
     }
-    graph.SetLabels("time", "amplitude");
+    if (extras.bUnits)
+        graph.SetLabels("time [s]", "amplitude [counts]");
+    else
+        graph.SetLabels("time", "amplitude");
     graph.Draw();
+
+    if (bPanel) {
+        // The chart's tick-label height at this width.
+        const int nFont = static_cast<int>(12 * ((r.right - r.left) * 0.2 / 1000 + 1) + 0.5);
+        if (extras.pMeters)
+            DrawLevelMeters(dc, rcPanel, extras.pMeters, n, nFont);
+        else
+            DrawLegend(dc, rcPanel, extras.pLegend, n, nFont);
+    }
 }

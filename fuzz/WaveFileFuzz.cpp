@@ -2,38 +2,13 @@
 // neither crash, read outside their buffers, nor search for ever.
 #include "wavefile/CWaveFile.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include "fuzz/FuzzInput.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
-// An in-memory file reached by path, so each input costs no disk traffic.
-const std::string& InputPath()
-{
-    static const std::string strPath = [] {
-        const int nFd = ::memfd_create("vadel-fuzz", 0);
-        if (nFd < 0) {
-            std::perror("memfd_create");
-            std::abort();
-        }
-        return "/proc/self/fd/" + std::to_string(nFd);
-    }();
-    return strPath;
-}
-
-void Check(bool bOk, const char* pszWhat)
-{
-    if (!bOk) {
-        std::fprintf(stderr, "violated: %s\n", pszWhat);
-        __builtin_trap();
-    }
-}
+using fuzz::Check;
 
 // Calls read until it reports none; each find must move the search on.
 template <class Read, class Pos>
@@ -85,14 +60,7 @@ void Exercise(CWaveFile& wave, std::size_t nSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string& strPath = InputPath();
-    {
-        // Fill through a descriptor of our own; CWaveFile opens the path afresh.
-        const int nFd = ::open(strPath.c_str(), O_WRONLY | O_TRUNC);
-        if (nFd < 0 || (nSize > 0 && ::write(nFd, pData, nSize) != static_cast<ssize_t>(nSize)))
-            std::abort();
-        ::close(nFd);
-    }
+    const std::string& strPath = fuzz::InputFile(pData, nSize);
     CWaveFile wave;
     Check(wave.OpenRead(strPath) == TRUE, "cannot open the input");
     Exercise(wave, nSize);

@@ -11,6 +11,7 @@ scripts/deps.sh || exit 1
 # A measure is one of
 #   counter BIN BENCH NAME   the user counter NAME of benchmark BENCH in bench_BIN
 #   ms BIN BENCH             BENCH's time per iteration, in milliseconds
+#   cpu_ms BIN BENCH         BENCH's processor time per iteration (its own thread's), in ms
 #   ratio BIN PEER OURS      PEER's time per iteration over OURS's, both from one run of bench_BIN
 #   FUNCTION                 a shell function below that prints the figure
 # BENCH is a benchmark's name up to its arguments ("BM_StreamBlocks/mask:63" or
@@ -21,7 +22,10 @@ figures=(
   "Peak memory, 1500 s recording less 1 s|peak_memory_growth|<= 2048|kB"
   "Stop to file closed, paced six channels|ms acquisition BM_StopToFileClosed|<= 150|ms"
   "Stream through the port, six channels|counter sim_stream BM_StreamBlocks/mask:63 x_box_rate|>= 500|x box rate"
-  "Chart window paint, Qt Charts time / ours|ratio chart BM_QtChartsCapturePlot BM_CGraphCapturePlot|>= 10|x"
+  "Chart window paint, Qt Charts time / ours|ratio chart BM_QtChartsCapturePlot BM_WindowPaint|>= 10|x"
+  "Chart PNG export, Qt Charts time / ours|ratio chart BM_QtChartsCapturePlot BM_ExportDraw|>= 10|x"
+  "Live view, GUI thread per tick, six channels|cpu_ms live BM_LiveTickSixChannels|<= 2|ms"
+  "Sync and metadata, CPU of a kept run / bare|counter acquisition BM_PacedDurabilityCost cpu_ratio_kept_to_bare|-|x"
   "WAV writer, our time / libsndfile's|counter wavefile BM_WaveFileToSndfileRatio ratio|<= 1.1|x"
   "Emulated chip, CPU per second / simulated's|emu_cpu_ratio|-|x"
   "Emulated chip, fast stream|emu_fast_stream|-|x box rate"
@@ -32,9 +36,10 @@ build=build-bench
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 unset VADEL_SIMULATE
+export QT_QPA_PLATFORM=offscreen  # the window benchmarks draw without a display
 
 echo "Building the benchmarks (Release, $build/)"
-if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVADEL_BENCH=ON -DVADEL_GUI=OFF \
+if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVADEL_BENCH=ON -DVADEL_GUI=ON \
      -DBUILD_TESTING=OFF >"$out/configure.log" 2>&1; then
   cat "$out/configure.log"; exit 1
 fi
@@ -65,7 +70,7 @@ for row in "${figures[@]}"; do
   IFS='|' read -r _ measure _ _ <<<"$row"
   read -r kind bin a b _ <<<"$measure"
   case $kind in
-    counter | ms) wanted[$bin]+="${wanted[$bin]:+|}$a" ;;
+    counter | ms | cpu_ms) wanted[$bin]+="${wanted[$bin]:+|}$a" ;;
     ratio) wanted[$bin]+="${wanted[$bin]:+|}$a|$b" ;;
   esac
 done
@@ -87,6 +92,7 @@ field() {
     [.benchmarks[] | select(.name == $n or (.name | startswith($n + "/")))] | first |
     if .error_occurred then error(.error_message)
     elif $k == "seconds" then .real_time * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[.time_unit]
+    elif $k == "cpu_seconds" then .cpu_time * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[.time_unit]
     else .[$k] end' "$out/$1.json" 2>/dev/null
 }
 
@@ -96,6 +102,7 @@ measure() {
   case $kind in
     counter) field "$bin" "$a" "$b" ;;
     ms) x=$(field "$bin" "$a" seconds) && awk -v x="$x" 'BEGIN { print x * 1000 }' ;;
+    cpu_ms) x=$(field "$bin" "$a" cpu_seconds) && awk -v x="$x" 'BEGIN { print x * 1000 }' ;;
     ratio) x=$(field "$bin" "$a" seconds) && y=$(field "$bin" "$b" seconds) && awk -v x="$x" -v y="$y" 'BEGIN { print x / y }' ;;
     *) "$kind" ;;
   esac
@@ -119,7 +126,7 @@ for row in "${figures[@]}"; do
     unmeasured=$((unmeasured + 1))
     printf "$format" "$label" "-" "$shown_goal" "not measured"
     read -r bin _ <<<"$how"
-    case $bin in counter | ms | ratio) read -r _ bin _ <<<"$how" ;; emu_*) bin=emu ;; esac
+    case $bin in counter | ms | cpu_ms | ratio) read -r _ bin _ <<<"$how" ;; emu_*) bin=emu ;; esac
     [ -f "$out/$bin.error" ] && sed 's/^/    /' "$out/$bin.error"
     [ -f "$out/$bin.json" ] && jq -r '.benchmarks[] | select(.error_occurred) | "    \(.name): \(.error_message)"' "$out/$bin.json"
   fi

@@ -3,8 +3,7 @@
 #include "platform/forms/ResourceText.h"
 
 #include "acquisition/CaptureBuffers.h"
-#include "chart/CapturePlot.h"
-#include "platform/draw/CPainterDC.h"
+#include "chart/CapturePlotPng.h"
 #include "platform/forms/FileDialog.h"
 #include "platform/forms/MessageBox.h"
 #include "res/Resource.h"
@@ -12,6 +11,7 @@
 #include "ui/CElapsedProgressBar.h"
 #include "ui/CFormCanvas.h"
 #include "ui/CSetupDlg.h"
+#include "ui/LivePlot.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -54,6 +54,7 @@ void CVadelView::BuildForm()
 
     m_pCanvas = new CFormCanvas;
     m_pCanvas->SetPainter([this](QPainter& painter, const QRect& client) { Paint(painter, client); });
+    m_pCanvas->SetCovered([this] { return PlotRect(); });
     m_controls = CFormBuilder::Build(res::IDD_VADEL_FORM, m_pCanvas, [this](const res::DLGITEM& item, QWidget* pParent) {
         if (item.nId != res::IDC_PROGRESS)
             return static_cast<QWidget*>(nullptr);
@@ -184,18 +185,31 @@ void CVadelView::OnSensorSetup()
 
 void CVadelView::Invalidate() { m_pCanvas->update(); }
 
+void CVadelView::InvalidatePlot() { m_pCanvas->update(PlotRect()); }
+
+QRect CVadelView::PlotRect() const
+{
+    const RECT r = CapturePlotRect(RECT{0, 0, m_pCanvas->width(), m_pCanvas->height()});
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The plot is drawn into an image through the surface the PNG export uses, and shown: the
+// window and the export give the same pixels.
 void CVadelView::Paint(QPainter& painter, const QRect& client)
 {
-    const RECT bounds{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
-    CPainterDC dc(painter, bounds);
-    OnDraw(&dc);
+    PLOTSOURCE src;
+    ChoosePlot(m_acq, src);
+    PaintCapturePlot(painter, m_plotImage, RECT{0, 0, client.width(), client.height()}, src.pCapture, src.nChannels,
+                     m_acq.m_nSampleRate, src.extras);
 }
 
 void CVadelView::OnDraw(CDC* pDC)
 {
     const QRect client = m_pCanvas->rect();
     const RECT rc{client.left(), client.top(), client.right() + 1, client.bottom() + 1};
-    DrawCapturePlot(*pDC, rc, g_dCapture, m_acq.m_nChannels, m_acq.m_nSampleRate);
+    PLOTSOURCE src;
+    ChoosePlot(m_acq, src);
+    DrawCapturePlot(*pDC, rc, src.pCapture, src.nChannels, m_acq.m_nSampleRate, src.extras);
 }
 
 void CVadelView::Shutdown()

@@ -10,6 +10,7 @@
 #include "platform/forms/CProgressCtrl.h"
 #include "ui/ViewHost.h"
 
+#include <QImage>
 #include <QScrollArea>
 
 #include <memory>
@@ -40,6 +41,10 @@ public:
     CElapsedProgressBar* GetProgressBar() const { return m_pProgressBar; }
     // The whole client area is repainted, plot included.
     void Invalidate();
+    // The plot area alone is repainted.
+    void InvalidatePlot();
+    // The plot area in the form's client coordinates.
+    QRect PlotRect() const;
     // 0 when the update timer is not running.
     int GetUpdateTimerId() const { return m_nTimerId; }
 
@@ -52,7 +57,7 @@ public:
     void OnTimer() { m_acq.OnTimer(); }
     void OnStop() { m_acq.OnStop(); }
 
-    // The capture plot into the client area.
+    // The plot into the client area: the live view during a run, the capture otherwise.
     void OnDraw(CDC* pDC);
 
     // The acquisition state behind the form.
@@ -76,6 +81,7 @@ private:
     CElapsedProgressBar* m_pProgressBar = nullptr;
     CFormControls m_controls;
     int m_nTimerId = 0;
+    QImage m_plotImage;  // the plot area, where the window's pixels are not an image to draw into
 
     // The store and the host outlive the acquisition core, which saves on destruction.
     CSettingsStore m_store;

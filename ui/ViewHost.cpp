@@ -32,7 +32,9 @@ void CViewHost::EnableControl(int nId, bool bEnable)
 
 void CViewHost::SetControlText(int nId, const QString& strText)
 {
-    if (auto* pEdit = qobject_cast<QLineEdit*>(m_view.GetDlgItem(nId)))
+    // The timer sets the sensor texts five times a second: an unchanged one costs no repaint.
+    auto* pEdit = qobject_cast<QLineEdit*>(m_view.GetDlgItem(nId));
+    if (pEdit && pEdit->text() != strText)
         pEdit->setText(strText);
 }
 
@@ -63,12 +65,30 @@ void CViewHost::DrawProgressText(const QString& strText)
 
 void CViewHost::Invalidate() { m_view.Invalidate(); }
 
+void CViewHost::InvalidatePlot() { m_view.InvalidatePlot(); }
+
+void CViewHost::SetFieldFault(int nId, const QString& strFault)
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(m_view.GetDlgItem(nId));
+    if (!pEdit || pEdit->toolTip() == strFault)
+        return;
+    pEdit->setToolTip(strFault);
+    if (strFault.isEmpty()) {
+        pEdit->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = pEdit->palette();
+    palette.setColor(QPalette::Base, QColor(255, 190, 190));
+    palette.setColor(QPalette::Text, QColor(140, 0, 0));
+    pEdit->setPalette(palette);
+}
+
 void CViewHost::SetStatusText(STATUSPANE nPane, const QString& strText)
 {
     auto* pFrame = qobject_cast<QMainWindow*>(m_view.window());
     if (!pFrame)
         return;
-    static const char* const kNames[] = {"statusBox", "statusRun", "statusWarning"};
+    static const char* const kNames[] = {"statusBox", "statusRun", "statusWarning", "statusDisk"};
     const QString strName = QString::fromLatin1(kNames[static_cast<int>(nPane)]);
     QStatusBar* pBar = pFrame->statusBar();
     auto* pLabel = pBar->findChild<QLabel*>(strName);

@@ -18,6 +18,9 @@ public:
     int GetProgressUpper() override;
     void DrawProgressText(const QString& strText) override;
     void Invalidate() override;
+    void InvalidatePlot() override;
+    // A red field whose tooltip names the fault.
+    void SetFieldFault(int nId, const QString& strFault) override;
     // Permanent labels on the frame's status bar, one per pane, made when first needed.
     void SetStatusText(STATUSPANE nPane, const QString& strText) override;
     // Recording thread: the end of a run is handled at once, not at the next tick.

@@ -35,17 +35,24 @@ CWaveFile::~CWaveFile()
     m_File.Abort();
 }
 
-BOOL CWaveFile::Open(const std::string& strPath)
+BOOL CWaveFile::Open(const std::string& strPath, CFileException* pError)
 {
     return m_File.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary |
-                                    CFile::osRandomAccess)
+                                    CFile::osRandomAccess, pError)
                ? TRUE
                : FALSE;
 }
 
-BOOL CWaveFile::OpenRead(const std::string& strPath)
+BOOL CWaveFile::OpenRead(const std::string& strPath, CFileException* pError)
 {
-    return m_File.Open(strPath, CFile::modeRead | CFile::typeBinary | CFile::osRandomAccess)
+    return m_File.Open(strPath, CFile::modeRead | CFile::typeBinary | CFile::osRandomAccess, pError)
+               ? TRUE
+               : FALSE;
+}
+
+BOOL CWaveFile::OpenReadWrite(const std::string& strPath, CFileException* pError)
+{
+    return m_File.Open(strPath, CFile::modeReadWrite | CFile::typeBinary | CFile::osRandomAccess, pError)
                ? TRUE
                : FALSE;
 }
@@ -135,5 +142,11 @@ int CWaveFile::Read(void* pBuffer, DWORD dwCount, DWORD* pdwRead)
 int CWaveFile::Close()
 {
     m_File.Close();
+    return 0;
+}
+
+int CWaveFile::Flush()
+{
+    m_File.Flush();
     return 0;
 }

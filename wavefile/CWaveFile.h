@@ -6,6 +6,7 @@
 #include "platform/file/CFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CWaveFile {
@@ -16,9 +17,12 @@ public:
     CWaveFile& operator=(const CWaveFile&) = delete;
 
     // Nonzero on success. Open creates or truncates for writing, OpenRead opens an existing
-    // file; both lock it for exclusive use and raise nothing.
-    BOOL Open(const std::string& strPath);
-    BOOL OpenRead(const std::string& strPath);
+    // file; both lock it for exclusive use and raise nothing. pError, when given, receives
+    // the system's reason for a failure.
+    BOOL Open(const std::string& strPath, CFileException* pError = nullptr);
+    BOOL OpenRead(const std::string& strPath, CFileException* pError = nullptr);
+    // An existing file for reading and writing, locked, nothing cut (mending a recording).
+    BOOL OpenReadWrite(const std::string& strPath, CFileException* pError = nullptr);
 
     int SetFormat(WORD wChannels, DWORD dwSampleRate, WORD wBitsPerSample, DWORD dwFrames);
     int WriteHeader();
@@ -27,6 +31,8 @@ public:
     // pdwRead, when given, receives the number of bytes that arrived (short at the end of file).
     int Read(void* pBuffer, DWORD dwCount, DWORD* pdwRead = nullptr);
     int Close();
+    // Everything written so far, header included, reaches the disk. Raises.
+    int Flush();
     // Loads the header image from offset 0 and derives the frame count. Returns 1 when the
     // file ends inside the header; the fields not reached keep their values.
     int ReadHeader();
@@ -75,6 +81,13 @@ public:
     std::uint64_t GetLength() const { return m_File.GetLength(); }
     // Cuts the file, e.g. back to its last whole block after a failed write.
     void SetLength(std::uint64_t nLength) { m_File.SetLength(nLength); }
+    // Up to dwCount bytes at a file offset, the position left as it is; the count that arrived.
+    DWORD ReadAt(std::uint64_t qwOffset, void* pBuffer, DWORD dwCount) { return m_File.ReadAt(qwOffset, pBuffer, dwCount); }
+    // The descriptor while open, else -1.
+    int GetFileHandle() const { return m_File.GetHandle(); }
+    // Visits the chunk heads from qwFrom on (position, identifier, declared size), each moving
+    // on by its size, until the end of the file or until visit returns false.
+    void ForEachChunkHead(std::uint64_t qwFrom, const std::function<bool(std::uint64_t, DWORD, DWORD)>& visit);
 
 private:
     int SeekRiffEnd();

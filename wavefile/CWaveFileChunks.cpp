@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 
 using namespace wavefmt;
 
@@ -105,23 +106,44 @@ int CWaveFile::RewindUserMarkChunks()
     return 0;
 }
 
-bool CWaveFile::FindChunk(DWORD dwId, DWORD dwPos, DWORD& dwSize)
+void CWaveFile::ForEachChunkHead(std::uint64_t qwFrom, const std::function<bool(std::uint64_t, DWORD, DWORD)>& visit)
 {
+    // Heads are read a window at a time: a run of empty chunks (zeros) steps 8 bytes at a
+    // time, and a system call per step made a 16 MiB file take seconds.
+    unsigned char window[4096];
+    std::uint64_t qwWindow = 0;
+    DWORD dwWindow = 0;
     const std::uint64_t qwLength = m_File.GetLength();
-    std::uint64_t qwPos = dwPos;
     // Every step moves on by at least the 8 bytes of a chunk head, so the walk ends at the
     // end of the file whatever the sizes say.
-    while (qwPos < qwLength && qwPos <= kMaxSearchPos) {
-        m_File.Seek(static_cast<std::int64_t>(qwPos), CFile::begin);
-        DWORD dwReadId = 0;
-        dwSize = 0;
-        if (ReadField(dwReadId) < 4 || ReadField(dwSize) < 4)
-            return false;
-        if (dwReadId == dwId)
-            return true;
+    for (std::uint64_t qwPos = qwFrom; qwPos < qwLength && qwPos <= kMaxSearchPos;) {
+        if (qwPos < qwWindow || qwPos + 8 > qwWindow + dwWindow) {
+            qwWindow = qwPos;
+            dwWindow = m_File.ReadAt(qwPos, window, sizeof window);
+            if (dwWindow < 8)
+                return;
+        }
+        const unsigned char* p = window + (qwPos - qwWindow);
+        const DWORD dwId = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+        const DWORD dwSize = DWORD(p[4]) | DWORD(p[5]) << 8 | DWORD(p[6]) << 16 | DWORD(p[7]) << 24;
+        if (!visit(qwPos, dwId, dwSize))
+            return;
         qwPos += 8 + std::uint64_t(dwSize);
     }
-    return false;
+}
+
+bool CWaveFile::FindChunk(DWORD dwId, DWORD dwPos, DWORD& dwSize)
+{
+    bool bFound = false;
+    ForEachChunkHead(dwPos, [&](std::uint64_t qwPos, DWORD dwReadId, DWORD dwReadSize) {
+        if (dwReadId != dwId)
+            return true;
+        m_File.Seek(static_cast<std::int64_t>(qwPos + 8), CFile::begin);
+        dwSize = dwReadSize;
+        bFound = true;
+        return false;
+    });
+    return bFound;
 }
 
 bool CWaveFile::StoreSearchPosition(DWORD& dwPos)

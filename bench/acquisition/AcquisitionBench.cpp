@@ -3,6 +3,7 @@
 #include "instrument/d2xx/D2xxBackends.h"
 #include "instrument/d2xx/sim/SimulatedBox.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -96,6 +97,58 @@ void BM_PacedRecordingLoad(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PacedRecordingLoad)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A paced run as the window makes it (metadata beside the file, data synced about once a
+// second and before the end is reported) against the same run with neither, taking turns at
+// going first. Ratios kept / bare: processor time of the whole process, and the time from
+// the last block's arrival to the run's end. The scratch files go to VADEL_BENCH_DIR when
+// set: syncing costs nothing on a file system in memory.
+void BM_PacedDurabilityCost(benchmark::State& state)
+{
+    if (!SelectBox(state, ""))
+        return;
+    const QByteArray dirEnv = qgetenv("VADEL_BENCH_DIR");
+    QTemporaryDir dir(dirEnv.isEmpty() ? QDir::tempPath() + "/vadel-bench-XXXXXX"
+                                       : QString::fromLocal8Bit(dirEnv) + "/vadel-bench-XXXXXX");
+    const int nTime = static_cast<int>(state.range(0));
+    double dCpu[2] = {}, dEnd[2] = {};  // [0] kept, [1] bare
+    bool bKeptFirst = true;
+    for (auto _ : state) {
+        for (int nTurn = 0; nTurn < 2; ++nTurn) {
+            const int k = (nTurn == 0) == bKeptFirst ? 0 : 1;
+            CNullHost host;
+            CAcquisition acq(host);
+            acq.m_nTime = nTime;
+            acq.m_bMetadata = acq.m_bSyncData = k == 0;
+            acq.m_strOutputFile = dir.filePath(k == 0 ? "kept.wav" : "bare.wav");
+            const int nLast = (nTime * 31250 / 256 / 2) * 2 - 1;
+            std::atomic<std::int64_t> nLastAt{0};
+            acq.SetBlockObserver([&](int nBlock) {
+                if (nBlock == nLast)
+                    nLastAt = std::chrono::steady_clock::now().time_since_epoch().count();
+            });
+            const double dCpu0 = CpuSeconds();
+            acq.OnStart();
+            while (!acq.WaitForRunEnd(200))
+                acq.OnTimer();
+            const auto ended = std::chrono::steady_clock::now().time_since_epoch().count();
+            acq.OnTimer();
+            dCpu[k] += CpuSeconds() - dCpu0;
+            dEnd[k] += std::chrono::duration<double>(std::chrono::steady_clock::duration(ended - nLastAt)).count();
+            if (host.m_nMessages)
+                state.SkipWithError(host.m_strLast.toStdString().c_str());
+        }
+        bKeptFirst = !bKeptFirst;
+        state.SetIterationTime(dCpu[0]);
+    }
+    state.counters["cpu_ratio_kept_to_bare"] = dCpu[0] / dCpu[1];
+    state.counters["end_ratio_kept_to_bare"] = dEnd[0] / dEnd[1];
+    state.counters["cpu_percent_kept"] = 100.0 * dCpu[0] / (nTime * double(state.iterations()));
+    state.counters["cpu_percent_bare"] = 100.0 * dCpu[1] / (nTime * double(state.iterations()));
+    state.counters["end_ms_kept"] = 1000.0 * dEnd[0] / double(state.iterations());
+    state.counters["end_ms_bare"] = 1000.0 * dEnd[1] / double(state.iterations());
+}
+BENCHMARK(BM_PacedDurabilityCost)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // From "Stop" to the file closed, in a paced six-channel run.
 void BM_StopToFileClosed(benchmark::State& state)

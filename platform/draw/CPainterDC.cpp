@@ -1,9 +1,15 @@
 #include "platform/draw/CPainterDC.h"
 
 #include <QPainter>
+#include <QPoint>
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
 #include <QPolygon>
+#include <QStaticText>
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +34,7 @@ BOOL SameFont(const LOGFONT& a, const LOGFONT& b)
 {
     return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
            a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           a.lfPitchAndFamily == b.lfPitchAndFamily &&
            std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
 }
 
@@ -102,6 +109,7 @@ void CPainterDC::ApplyPen()
     m_painter.setPen(pen);
     m_penApplied = lp;
     m_bPenApplied = TRUE;
+    m_bTextPenOnPainter = FALSE;
 }
 
 void CPainterDC::ApplyFont() const
@@ -109,8 +117,12 @@ void CPainterDC::ApplyFont() const
     const LOGFONT& lf = GetCurrentFont();
     if (m_bFontApplied && SameFont(lf, m_fontApplied))
         return;
-    m_qfont = MakeFont(lf);
-    m_metrics = QFontMetrics(m_qfont);
+    // Resolving a font costs more than a label: each paint asks for the same few.
+    const FONTENTRY& entry = ThreadFont(lf);
+    m_qfont = entry.font;
+    m_metrics = entry.metrics;
+    m_strFontKey = entry.strKey;
+    m_bFontOnPainter = FALSE;
     m_fontApplied = lf;
     m_bFontApplied = TRUE;
 }
@@ -128,6 +140,28 @@ QRect CPainterDC::ClipRect() const
     return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
+void CPainterDC::PainterLine(POINT from, POINT to)
+{
+    const LOGPEN& lp = GetCurrentPen();
+    const long long nSpan = std::max(std::abs(static_cast<long long>(to.x) - from.x),
+                                     std::abs(static_cast<long long>(to.y) - from.y));
+    if (lp.lopnStyle == PS_SOLID && lp.lopnWidth <= 1 && nSpan <= kMaxWalkedLine) {
+        // The device context's pixels, not the stroker's (see ImageLines.h).
+        m_points.clear();
+        ForEachLinePixel(from.x, from.y, to.x, to.y, [this](int x, int y) { m_points.append(QPoint(x, y)); });
+        QPen pen(ToQColor(lp.lopnColor), 1);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::SquareCap);
+        m_painter.setPen(pen);
+        m_bPenApplied = FALSE;
+        m_bTextPenOnPainter = FALSE;
+        m_painter.drawPoints(m_points.constData(), static_cast<int>(m_points.size()));
+        return;
+    }
+    ApplyPen();
+    m_painter.drawLine(from.x, from.y, to.x, to.y);
+}
+
 void CPainterDC::DoLine(POINT from, POINT to)
 {
     if (DirectLines()) {
@@ -135,30 +169,20 @@ void CPainterDC::DoLine(POINT from, POINT to)
         if (m_lines.Line(ClipRect(), from.x, from.y, to.x, to.y, rgb))
             return;
     }
-    ApplyPen();
-    m_painter.drawLine(from.x, from.y, to.x, to.y);
+    PainterLine(from, to);
 }
 
 void CPainterDC::DoPolyline(const POINT* pPoints, int nCount)
 {
-    if (DirectLines()) {
-        QRgb rgb = ToQColor(GetCurrentPen().lopnColor).rgb();
-        QRect clip = ClipRect();
-        for (int i = 1; i < nCount; ++i) {
-            const POINT& a = pPoints[i - 1];
-            const POINT& b = pPoints[i];
-            if (!m_lines.Line(clip, a.x, a.y, b.x, b.y, rgb)) {
-                ApplyPen();
-                m_painter.drawLine(a.x, a.y, b.x, b.y);
-            }
-        }
-        return;
+    const BOOL bDirect = DirectLines();
+    const QRgb rgb = ToQColor(GetCurrentPen().lopnColor).rgb();
+    const QRect clip = ClipRect();
+    for (int i = 1; i < nCount; ++i) {
+        const POINT& a = pPoints[i - 1];
+        const POINT& b = pPoints[i];
+        if (!bDirect || !m_lines.Line(clip, a.x, a.y, b.x, b.y, rgb))
+            PainterLine(a, b);
     }
-    ApplyPen();
-    QPolygon poly(nCount);
-    for (int i = 0; i < nCount; ++i)
-        poly.setPoint(i, pPoints[i].x, pPoints[i].y);
-    m_painter.drawPolyline(poly);
 }
 
 void CPainterDC::DoPolygon(const POINT* pPoints, int nCount)
@@ -194,6 +218,24 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
     ApplyFont();
     QString text = ToQString(strText);
     int nEscapement = GetCurrentFont().lfEscapement;
+    if (nEscapement == 0) {
+        // A chart redraws the same labels every paint: their layout is kept, not redone.
+        const QStaticText& laidOut = StaticText(text);
+        if (GetBkMode() == OPAQUE)
+            m_painter.fillRect(QRect(x, y, LaidOut(text).nAdvance, m_metrics.height()), ToQColor(GetBkColor()));
+        if (!m_bFontOnPainter) {
+            m_painter.setFont(m_qfont);
+            m_bFontOnPainter = TRUE;
+        }
+        if (!m_bTextPenOnPainter || m_crTextPen != GetTextColor()) {
+            m_painter.setPen(ToQColor(GetTextColor()));
+            m_crTextPen = GetTextColor();
+            m_bTextPenOnPainter = TRUE;
+            m_bPenApplied = FALSE;
+        }
+        m_painter.drawStaticText(x, y, laidOut);
+        return;
+    }
     m_painter.save();
     m_painter.setFont(m_qfont);
     m_painter.translate(x, y);
@@ -204,14 +246,95 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
                            ToQColor(GetBkColor()));
     }
     m_painter.setPen(ToQColor(GetTextColor()));
-    m_painter.drawText(0, m_metrics.ascent(), text);
+    m_painter.drawStaticText(0, 0, StaticText(text));
     m_painter.restore();
+}
+
+namespace {
+
+// One cache per thread that paints, per font; bounded, as labels change with the data.
+QHash<QString, CPainterDC::TEXTCACHE>& ThreadTexts()
+{
+    thread_local QHash<QString, CPainterDC::TEXTCACHE> caches;
+    return caches;
+}
+
+std::vector<CPainterDC::FONTENTRY>& ThreadFonts()
+{
+    thread_local std::vector<CPainterDC::FONTENTRY> fonts;
+    return fonts;
+}
+
+// The GUI thread's fonts and texts go with the application, before its font engines do.
+void ReleaseGuiThreadTexts()
+{
+    ThreadTexts().clear();
+    ThreadFonts().clear();
+}
+
+}  // namespace
+
+const CPainterDC::FONTENTRY& CPainterDC::ThreadFont(const LOGFONT& lf)
+{
+    auto& fonts = ThreadFonts();
+    for (const FONTENTRY& entry : fonts) {
+        if (SameFont(entry.lf, lf))
+            return entry;
+    }
+    if (fonts.size() >= kMaxCachedFonts)
+        fonts.clear();
+    QFont font = MakeFont(lf);
+    fonts.push_back(FONTENTRY{lf, font, QFontMetrics(font), font.key()});
+    return fonts.back();
+}
+
+CPainterDC::TEXTCACHE& CPainterDC::FontTexts(const QString& strKey)
+{
+    auto& caches = ThreadTexts();
+    // Only the application's own thread touches this.
+    static QCoreApplication* s_pReleasedWith = nullptr;
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (pApp && pApp != s_pReleasedWith && QThread::currentThread() == pApp->thread()) {
+        qAddPostRoutine(ReleaseGuiThreadTexts);
+        s_pReleasedWith = pApp;
+    }
+    auto it = caches.find(strKey);
+    if (it == caches.end()) {
+        if (caches.size() >= kMaxCachedFonts)
+            caches.clear();
+        it = caches.insert(strKey, TEXTCACHE());
+    }
+    return it.value();
+}
+
+CPainterDC::LAIDOUT& CPainterDC::LaidOut(const QString& text) const
+{
+    TEXTCACHE& texts = FontTexts(m_strFontKey);
+    auto it = texts.find(text);
+    if (it != texts.end())
+        return it.value();
+    if (texts.size() >= kMaxCachedTexts)
+        texts.clear();
+    return texts.insert(text, LAIDOUT{QStaticText(), m_metrics.horizontalAdvance(text), false}).value();
+}
+
+const QStaticText& CPainterDC::StaticText(const QString& text) const
+{
+    LAIDOUT& laidOut = LaidOut(text);
+    if (!laidOut.bPrepared) {
+        laidOut.staticText.setText(text);
+        laidOut.staticText.setTextFormat(Qt::PlainText);
+        laidOut.staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.staticText.prepare(QTransform(), m_qfont);
+        laidOut.bPrepared = true;
+    }
+    return laidOut.staticText;
 }
 
 SIZE CPainterDC::DoTextExtent(const std::string& strText) const
 {
     ApplyFont();
-    return SIZE{m_metrics.horizontalAdvance(ToQString(strText)), m_metrics.height()};
+    return SIZE{LaidOut(ToQString(strText)).nAdvance, m_metrics.height()};
 }
 
 void CPainterDC::DoClip()

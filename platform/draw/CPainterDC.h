@@ -4,7 +4,11 @@
 // saved at construction and restored at destruction.
 #include <QFont>
 #include <QFontMetrics>
+#include <QList>
+#include <QPoint>
+#include <QHash>
 #include <QPen>
+#include <QStaticText>
 
 #include "platform/draw/CDC.h"
 #include "platform/draw/ImageLines.h"
@@ -20,6 +24,22 @@ public:
     // Fonts named in font records map to installed families; "Swiss" and an empty name
     // mean the default sans-serif.
     static QFont MakeFont(const LOGFONT& lf);
+
+    // Texts measured and laid out in one font, kept across the thread's contexts: a chart
+    // measures and draws the same labels at every paint.
+    struct LAIDOUT {
+        QStaticText staticText;  // prepared on first drawing
+        int nAdvance = 0;
+        bool bPrepared = false;
+    };
+    using TEXTCACHE = QHash<QString, LAIDOUT>;
+    // A font record resolved, kept the same way.
+    struct FONTENTRY {
+        LOGFONT lf;
+        QFont font;
+        QFontMetrics metrics;
+        QString strKey;
+    };
 
 protected:
     void DoLine(POINT from, POINT to) override;
@@ -37,13 +57,27 @@ private:
     // TRUE when a segment may go to the image directly: a solid one-pixel pen.
     BOOL DirectLines() const;
     QRect ClipRect() const;
+    static TEXTCACHE& FontTexts(const QString& strFontKey);
+    static const FONTENTRY& ThreadFont(const LOGFONT& lf);
+    // The text in the current font.
+    LAIDOUT& LaidOut(const QString& text) const;
+    const QStaticText& StaticText(const QString& text) const;
+    static constexpr int kMaxCachedTexts = 512;
+    static constexpr int kMaxCachedFonts = 32;
+    // A line the image writer declined, drawn by the painter with the same pixels.
+    void PainterLine(POINT from, POINT to);
 
     QPainter& m_painter;
     CImageLines m_lines;
+    QList<QPoint> m_points;
     LOGPEN m_penApplied;
     BOOL m_bPenApplied = FALSE;
     mutable LOGFONT m_fontApplied;
     mutable BOOL m_bFontApplied = FALSE;
     mutable QFont m_qfont;
     mutable QFontMetrics m_metrics;
+    mutable QString m_strFontKey;
+    mutable BOOL m_bFontOnPainter = FALSE;  // m_qfont is the painter's font
+    BOOL m_bTextPenOnPainter = FALSE;       // the painter's pen is the text colour m_crTextPen
+    COLORREF m_crTextPen = 0;
 };

@@ -44,16 +44,24 @@ bool CFile::Open(const std::string& strFileName, UINT nOpenFlags, CFileException
     if (nOpenFlags & modeCreate)
         nFlags |= O_CREAT;
 
+    auto notAFile = [&](const char* pszWhat, int nOsError) {
+        if (pError)
+            *pError = CFileException::NotAFile(strFileName, pszWhat, nOsError);
+        return false;
+    };
+
     int nFd;
     do {
         nFd = ::open(strFileName.c_str(), nFlags, 0666);
     } while (nFd < 0 && errno == EINTR);
     if (nFd < 0) {
-        int nErr = errno;
+        const int nErr = errno;
+        if (nErr == EISDIR)
+            return notAFile("a directory", EISDIR);
         // A pipe without a reader refuses a writer this way; report it as any pipe.
         struct stat stPath {};
         if (nErr == ENXIO && ::stat(strFileName.c_str(), &stPath) == 0 && S_ISFIFO(stPath.st_mode))
-            nErr = ESPIPE;
+            return notAFile("a pipe", ESPIPE);
         return fail(nErr, CFileException::OsErrorToCause(nErr));
     }
 
@@ -61,9 +69,10 @@ bool CFile::Open(const std::string& strFileName, UINT nOpenFlags, CFileException
     const bool bRegular = ::fstat(nFd, &st) == 0 && S_ISREG(st.st_mode);
     // Files are read and written by position: a directory, pipe or socket is no file here.
     if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-        const int nErr = S_ISDIR(st.st_mode) ? EISDIR : ESPIPE;
         ::close(nFd);
-        return fail(nErr, CFileException::OsErrorToCause(nErr));
+        if (S_ISDIR(st.st_mode))
+            return notAFile("a directory", EISDIR);
+        return notAFile(S_ISFIFO(st.st_mode) ? "a pipe" : "a socket", ESPIPE);
     }
     if (const int nFl = ::fcntl(nFd, F_GETFL); nFl >= 0)
         ::fcntl(nFd, F_SETFL, nFl & ~O_NONBLOCK);
@@ -117,20 +126,7 @@ void CFile::CheckOpen() const
 UINT CFile::Read(void* pBuf, UINT nCount)
 {
     CheckOpen();
-    auto* p = static_cast<char*>(pBuf);
-    UINT nDone = 0;
-    while (nDone < nCount) {
-        const ssize_t n = ::read(m_nFd, p + nDone, nCount - nDone);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno(errno);
-        }
-        if (n == 0)
-            break;
-        nDone += static_cast<UINT>(n);
-    }
-    return nDone;
+    return ReadFully(pBuf, nCount, [this](char* p, UINT n, UINT) { return ::read(m_nFd, p, n); });
 }
 
 void CFile::Write(const void* pBuf, UINT nCount)
@@ -151,6 +147,33 @@ void CFile::Write(const void* pBuf, UINT nCount)
             throw CFileException(CFileException::diskFull, ENOSPC, m_strFileName);
         nDone += static_cast<UINT>(n);
     }
+}
+
+UINT CFile::ReadAt(std::uint64_t qwOffset, void* pBuf, UINT nCount)
+{
+    CheckOpen();
+    return ReadFully(pBuf, nCount, [this, qwOffset](char* p, UINT n, UINT nDone) {
+        return ::pread(m_nFd, p, n, static_cast<off_t>(qwOffset + nDone));
+    });
+}
+
+template <class F>
+UINT CFile::ReadFully(void* pBuf, UINT nCount, F&& readSome)
+{
+    auto* p = static_cast<char*>(pBuf);
+    UINT nDone = 0;
+    while (nDone < nCount) {
+        const ssize_t n = readSome(p + nDone, nCount - nDone, nDone);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (n == 0)
+            break;
+        nDone += static_cast<UINT>(n);
+    }
+    return nDone;
 }
 
 std::uint64_t CFile::Seek(std::int64_t lOff, UINT nFrom)

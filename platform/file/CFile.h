@@ -43,6 +43,8 @@ public:
 
     // Reads until nCount bytes arrived or the end of the file; returns the count read.
     UINT Read(void* pBuf, UINT nCount);
+    // As Read, at qwOffset, without moving the position: one system call for a small count.
+    UINT ReadAt(std::uint64_t qwOffset, void* pBuf, UINT nCount);
     // Stores all nCount bytes or raises: a short store raises with cause diskFull.
     void Write(const void* pBuf, UINT nCount);
     // Returns the new position. Seeking beyond the end is allowed, before the start is not.
@@ -60,10 +62,15 @@ public:
     void Abort();
 
     bool IsOpen() const { return m_nFd >= 0; }
+    // The descriptor, -1 when closed; for calls this class does not wrap (sync, file status).
+    int GetHandle() const { return m_nFd; }
     const std::string& GetFilePath() const { return m_strFileName; }
 
 private:
     [[noreturn]] void ThrowErrno(int nOsError) const;
+    // Calls readSome(buffer, count, done) until nCount bytes arrived or it reports the end.
+    template <class F>
+    UINT ReadFully(void* pBuf, UINT nCount, F&& readSome);
     void CheckOpen() const;
 
     int m_nFd = -1;

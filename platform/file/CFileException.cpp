@@ -47,6 +47,13 @@ void CFileException::ThrowOsError(int nOsError, const std::string& strFileName)
     throw CFileException(OsErrorToCause(nOsError), nOsError, strFileName);
 }
 
+CFileException CFileException::NotAFile(const std::string& strFileName, const char* pszWhat, int nOsError)
+{
+    CFileException e(OsErrorToCause(nOsError), nOsError, strFileName);
+    e.m_strMessage = "'" + strFileName + "' is " + pszWhat + ", not a file.";
+    return e;
+}
+
 std::string CFileException::MakeMessage(int nCause, int nOsError, const std::string& strFileName)
 {
     const std::string strName = strFileName.empty() ? std::string("the file") : "'" + strFileName + "'";
@@ -62,7 +69,10 @@ std::string CFileException::MakeMessage(int nCause, int nOsError, const std::str
     case hardIO: str = "A hardware error occurred with " + strName + "."; break;
     case sharingViolation: str = strName + " is in use by another program."; break;
     case lockViolation: str = strName + " could not be locked."; break;
-    case diskFull: str = "The disk is full while writing " + strName + "."; break;
+    case diskFull:
+        str = nOsError == EFBIG ? strName + " has reached the largest size allowed."
+                                : "The disk is full while writing " + strName + ".";
+        break;
     case endOfFile: str = "The end of " + strName + " was reached."; break;
     default: str = "An error occurred with " + strName + "."; break;
     }

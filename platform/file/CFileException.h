@@ -34,6 +34,9 @@ public:
     static int OsErrorToCause(int nOsError);
     // Throws the exception for errno nOsError on the named file.
     [[noreturn]] static void ThrowOsError(int nOsError, const std::string& strFileName);
+    // The path names something that is no file, such as "a directory" or "a pipe"; the
+    // sentence says so instead of the errno's generic cause.
+    static CFileException NotAFile(const std::string& strFileName, const char* pszWhat, int nOsError);
 
 private:
     static std::string MakeMessage(int nCause, int nOsError, const std::string& strFileName);

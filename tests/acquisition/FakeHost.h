@@ -27,6 +27,9 @@ public:
     int GetProgressUpper() override { return m_nUpper; }
     void DrawProgressText(const QString& strText) override { m_strProgressText = strText; }
     void Invalidate() override { ++m_nInvalidations; }
+    void InvalidatePlot() override { ++m_nPlotInvalidations; }
+    void SetFieldFault(int nId, const QString& strFault) override { m_faults[nId] = strFault; }
+    void SetStatusText(STATUSPANE nPane, const QString& strText) override { m_status[nPane] = strText; }
 
     bool m_bValid = true;
     int m_nSaves = 0;
@@ -39,4 +42,7 @@ public:
     int m_nPos = -1;
     QString m_strProgressText;
     int m_nInvalidations = 0;
+    int m_nPlotInvalidations = 0;
+    std::map<int, QString> m_faults;
+    std::map<STATUSPANE, QString> m_status;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -43,4 +44,23 @@ TEST(SensorSeries, EachSeriesEndsWithItsSensorsLatestValues)
             }
         }
     }
+}
+
+TEST(SensorSeries, LowestAndHighestWordOfEachLoopOverTheWholeRun)
+{
+    // Beyond the ring, so the extremes come from blocks no series value remembers.
+    const auto p = Record(5000);
+    for (int s = 0; s < 2; ++s) {
+        unsigned nMin = 0xFFFF, nMax = 0;
+        for (int b = s; b < 5000; b += 2) {
+            nMin = std::min<unsigned>(nMin, Word(b));
+            nMax = std::max<unsigned>(nMax, Word(b));
+        }
+        ASSERT_TRUE(p->HasWords(s + 1));
+        EXPECT_EQ(p->MinWord(s + 1), nMin);
+        EXPECT_EQ(p->MaxWord(s + 1), nMax);
+    }
+    const auto pOne = Record(1);
+    EXPECT_TRUE(pOne->HasWords(1));
+    EXPECT_FALSE(pOne->HasWords(2)) << "sensor 2 sent nothing in a one-block run";
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,8 @@ void ExpectSame(const SIMOPTIONS& a, const SIMOPTIONS& b)
     EXPECT_DOUBLE_EQ(a.dLoop1mA, b.dLoop1mA);
     EXPECT_DOUBLE_EQ(a.dLoop2mA, b.dLoop2mA);
     EXPECT_DOUBLE_EQ(a.dBoardTempC, b.dBoardTempC);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(a.nAmplitude[i], b.nAmplitude[i]) << "bit " << i;
 }
 
 TEST(SimOptions, AcceptedTexts)
@@ -48,6 +51,9 @@ TEST(SimOptions, AcceptedTexts)
         {"loop1=+0,temp=578", With([](SIMOPTIONS& o) { o.dLoop1mA = 0; o.dBoardTempC = 578; })},
         {"stall=3,stall=7", With([](SIMOPTIONS& o) { o.nStallBlocks = 7; })},
         {"overrun=12", With([](SIMOPTIONS& o) { o.nOverrunBlocks = 12; })},
+        // By caption: "Mic1" is mask bit 5, "Mic6" bit 0.
+        {"mic1=40000,mic6=0", With([](SIMOPTIONS& o) { o.nAmplitude[5] = 40000; o.nAmplitude[0] = 0; })},
+        {"mic3 = 1000000", With([](SIMOPTIONS& o) { o.nAmplitude[3] = 1000000; })},
     };
     for (const GOODCASE& c : cases) {
         SCOPED_TRACE(c.pszText);
@@ -75,6 +81,8 @@ TEST(SimOptions, RefusedTextsSayWhatIsWrongAndLeaveOptionsAlone)
         {"loop1=abc", "'loop1=abc'"},  {"loop1=30", "'loop1=30'"},    {"loop2=-1", "'loop2=-1'"},
         {"loop2=nan", "'loop2=nan'"},  {"loop1=inf", "'loop1=inf'"},  {"temp=600", "'temp=600'"},
         {"temp=12,5", "'5'"},           {"temp=", "'temp='"},          {"overrun=-2", "'overrun=-2'"},
+        {"mic0=100", "'mic0=100'"},    {"mic7=100", "'mic7=100'"},    {"mic1=-1", "'mic1=-1'"},
+        {"mic2=1000001", "'mic2=1000001'"}, {"mic2=1.5", "'mic2=1.5'"}, {"mic", "'mic'"},
     };
     for (const BADCASE& c : cases) {
         SCOPED_TRACE(c.pszText);
@@ -124,6 +132,17 @@ TEST(SimOptions, SamplesFollowTheFormulaAtAnyFrame)
     EXPECT_GT(sim::SampleValue(0, 5), 0);   // 1 kHz: first half of the wave
     EXPECT_LT(sim::SampleValue(0, 20), 0);  // second half
     EXPECT_EQ(sim::SampleValue(0, 8), 3997);  // near the crest
+
+    // Another amplitude: the same wave, scaled, held at the 16-bit limits.
+    EXPECT_EQ(sim::SampleValue(0, 8, 0), 0);
+    EXPECT_EQ(sim::SampleValue(0, 8, 8000), std::lround(3997.0 * 2));
+    int nMin = 0, nMax = 0;
+    for (int n = 0; n < sim::kSignalPeriodFrames; ++n) {
+        nMin = std::min(nMin, sim::SampleValue(5, n, 40000));
+        nMax = std::max(nMax, sim::SampleValue(5, n, 40000));
+    }
+    EXPECT_EQ(nMin, -32768);
+    EXPECT_EQ(nMax, 32767);
 }
 
 TEST(SimSignal, FramesHoldTheSelectedInputsInAscendingBitOrderBigEndian)

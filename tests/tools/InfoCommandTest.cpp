@@ -2,7 +2,11 @@
 #include "tests/wavefile/RecordingWriter.h"
 #include "tests/wavefile/TestFiles.h"
 
+#include "acquisition/CMetadataFile.h"
+#include "acquisition/RunMetadata.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QProcess>
 
@@ -115,6 +119,48 @@ TEST(InfoCommandTest, DescribesFilesTheRecordingFileWrites)
          },
          {"Frames:          256"},
          {"does not match the data size 512 (expected 548)"}},
+        // Names that begin like this program's own chunks are names, not a chunk, unless
+        // every chunk declared fits inside the file.
+        {"first name begins with \"mark\"",
+         [](const std::string& p) { WriteRecording(p, 1, 1, 1, SignalNames{"markers", "b", "", "", "", "f"}); },
+         {"  1: \"markers\"\n", "Extension chunks: none"},
+         {"begins with the RIFF chunk identifier \"mark\""}},
+        {"first name begins with \"chn \"",
+         [](const std::string& p) { WriteRecording(p, 2, 1, 1, SignalNames{"chn 1", "", "", "", "", ""}); },
+         {"  1: \"chn 1\"\n", "Extension chunks: none"},
+         {"begins with the RIFF chunk identifier \"chn \""}},
+        {"a chunk that runs past the end of the file",
+         [](const std::string& p) {
+             WriteRecording(p, 1, 1, 1, SignalNames{});
+             Bytes b = ReadAll(p);
+             b.resize(44 + 512);
+             const Bytes chunk = Builder().Text("umrk").U32(0x01020304).Text("values").bytes;
+             b.insert(b.end(), chunk.begin(), chunk.end());
+             WriteAll(p, b);
+         },
+         {"Extension chunks: none"},
+         {"A \"umrk\" chunk at byte 556 declares 16909060 bytes, more than the file holds; it is not listed."}},
+        {"unfinished recording with its metadata",
+         [](const std::string& p) {
+             WriteRecording(p, 2, 1220, 7);
+             Bytes b = ReadAll(p);
+             b.resize(44 + 7 * 1024 + 100);  // the planned header is what a killed run leaves
+             for (int i = 0; i < 4; ++i) {
+                 b[40 + i] = static_cast<std::uint8_t>((1220u * 1024) >> (8 * i));
+                 b[4 + i] = static_cast<std::uint8_t>((1220u * 1024 + 36) >> (8 * i));
+             }
+             WriteAll(p, b);
+             meta::RUNMETADATA m;
+             m.strProgram = "Vadel";
+             m.strState = meta::kStateRecording;
+             m.nPlannedBlocks = 1220;
+             m.channels = {{0, 4, "Mic2", "Mic2"}, {1, 5, "Mic1", "Mic1"}};
+             QString strError;
+             meta::CMetadataFile(Q(p)).Write(meta::ToJson(m), strError);
+         },
+         {"Metadata:        ", "  State:         unfinished (still \"recording\"", "  Blocks:        1220 planned\n",
+          "  Channel 2:     Mic1 (mask bit 5), signal \"Mic1\"\n"},
+         {"the recording was cut short", "'vadel-cli repair' keeps its 7 whole blocks (1792 frames)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -144,8 +190,10 @@ TEST(InfoCommandTest, RefusesWhatItCannotRead)
         {dir.File("text.wav"), "is not a WAV file: it does not begin with \"RIFF\" and \"WAVE\""},
         {dir.File("short.wav"), "is not a WAV file: 6 bytes are fewer than the 44 bytes"},
         {dir.File("missing.wav"), "was not found"},
-        {dir.File(""), "Is a directory"},
+        {dir.File(""), "' is a directory, not a file."},
+        {dir.File("pipe.wav"), "pipe.wav' is a pipe, not a file."},
     };
+    ASSERT_EQ(::mkfifo(dir.File("pipe.wav").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strPath);
         const CliResult r = RunInProcess({"info", Q(c.strPath)});

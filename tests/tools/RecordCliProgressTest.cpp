@@ -111,20 +111,21 @@ protected:
 
 TEST_F(RecordProgress, LinesEveryTenSecondsOrABarOnATerminal)
 {
-    const QString strSensors = QStringLiteral("  Sensor 1: 0.5 bar  Sensor 2: 0.3 C");
+    const QString strSensors = QStringLiteral("  Sensor 1: 0.5 bar  Sensor 2: 0.3 C  ");
     struct Case {
         const char* pszName;
         bool bTerminal;
         std::vector<int> blocks;
-        QString strErr;
+        QStringList starts;  // how each line of stderr starts
+        QString strRedraw;   // and what stderr holds besides
     } cases[] = {
         // 1221 blocks are the first past 10 s, 2442 the first past 20 s; 30 s end the run.
-        {"lines", false, {2, 1221, 1300, 2442, 3661},
-         "0:10 of 0:30" + strSensors + "\n0:20 of 0:30" + strSensors + "\n"},
-        {"no line before ten seconds", false, {2, 1220}, ""},
+        {"lines", false, {2, 1221, 1300, 2442, 3661}, {"0:10 of 0:30" + strSensors, "0:20 of 0:30" + strSensors}},
+        {"no line before ten seconds", false, {2, 1220}, {}},
+        // The bar and the levels below it, drawn at block 2 and redrawn in place half-way.
         {"bar", true, {2, 1831},
-         "\r[" + QString(30, '.') + "] 0:00 of 0:30" + strSensors + "\x1b[K" +
-             "\r[" + QString(15, '#') + QString(15, '.') + "] 0:15 of 0:30" + strSensors + "\x1b[K\n"},
+         {"\r[" + QString(30, '.') + "] 0:00 of 0:30" + strSensors, "Levels (dBFS): Mic1", "Levels (dBFS): Mic1"},
+         "\r\x1b[1A[" + QString(15, '#') + QString(15, '.') + "] 0:15 of 0:30" + strSensors},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.pszName);
@@ -133,8 +134,12 @@ TEST_F(RecordProgress, LinesEveryTenSecondsOrABarOnATerminal)
         QTextStream err(&strErr);
         const CliResult r = Run(Args("p.wav"), pacing, err, strErr);
         EXPECT_EQ(r.nExit, 0);
-        EXPECT_EQ(r.strErr, c.strErr);
-        EXPECT_EQ(r.strOut, "Recorded 937472 frames (3662 blocks) to " + m_dir.filePath("p.wav") + "\n");
+        const QStringList lines = r.strErr.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), c.starts.size()) << r.strErr.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(c.starts[i])) << lines[i].toStdString();
+        EXPECT_TRUE(r.strErr.contains(c.strRedraw));
+        EXPECT_TRUE(r.strOut.startsWith("Recorded 937472 frames (3662 blocks) to " + m_dir.filePath("p.wav") + "\n"));
         EXPECT_EQ(Size("p.wav"), kFileBytes);
     }
 }
@@ -155,7 +160,7 @@ TEST_F(RecordProgress, VanishedReaderOfTheProgressDoesNotCutTheFileShort)
         CBlockPacing pacing(false, {1221, 2442});  // two lines written while the run goes on
         const CliResult r = Run(Args("piped.wav"), pacing, err, strUnused);
         EXPECT_EQ(r.nExit, 0);
-        EXPECT_EQ(r.strOut, "Recorded 937472 frames (3662 blocks) to " + m_dir.filePath("piped.wav") + "\n");
+        EXPECT_TRUE(r.strOut.startsWith("Recorded 937472 frames (3662 blocks) to " + m_dir.filePath("piped.wav") + "\n"));
         EXPECT_EQ(Size("piped.wav"), kFileBytes);
     }
     ::close(fds[1]);

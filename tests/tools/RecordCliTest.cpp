@@ -72,13 +72,27 @@ protected:
     QTemporaryDir m_dir;
 };
 
+QString FirstLine(const QString& str)
+{
+    return str.left(str.indexOf('\n') + 1);
+}
+
 }  // namespace
 
 TEST_F(BoxCli, RecordWritesTheFileAndSaysWhat)
 {
-    const CliResult r = Run({"--simulate=fast", "record", "--time", "1", "--mics", "1,2", "--output", "x.wav"});
+    // "Mic1" driven beyond full scale: its samples clip.
+    const CliResult r =
+        Run({"--simulate=fast,mic1=40000", "record", "--time", "1", "--mics", "1,2", "--output", "x.wav"});
     EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
-    EXPECT_EQ(r.strOut, "Recorded 31232 frames (122 blocks) to x.wav\n");
+    const QStringList lines = r.strOut.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << r.strOut.toStdString();
+    EXPECT_EQ(lines[0], "Recorded 31232 frames (122 blocks) to x.wav");
+    // Frames hold "Mic2" before "Mic1" (ascending mask bit).
+    EXPECT_EQ(lines[1], "Mic2: peak -4.3 dBFS, RMS -7.3 dBFS, 0 clipped samples");
+    EXPECT_TRUE(QRegularExpression("^Mic1: peak 0\\.0 dBFS, RMS -\\d\\.\\d dBFS, [1-9]\\d* clipped samples$")
+                    .match(lines[2]).hasMatch()) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "Data: 122 blocks received, 122 expected by the clock, 0 bytes lost");
     const QByteArray bytes = Read("x.wav");
     ASSERT_EQ(bytes.size(), 44 + 31232 * 4 + 30);
     EXPECT_EQ(Le32(bytes, 40), 31232u * 4);
@@ -129,7 +143,8 @@ TEST_F(BoxCli, RecordFailuresKeepFilesSound)
     r = Run({"--simulate=fast,stall=5", "record", "--mics", "6", "--output", "stall.wav"});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_EQ(r.strErr, "Serial port exception\n");
-    EXPECT_EQ(r.strOut, "Recorded 1280 frames (5 blocks) to stall.wav\n");
+    EXPECT_EQ(FirstLine(r.strOut), "Recorded 1280 frames (5 blocks) to stall.wav\n");
+    EXPECT_TRUE(r.strOut.contains("\nData: 5 blocks received, ")) << r.strOut.toStdString();
     EXPECT_EQ(Read("stall.wav").size(), 44 + 1280 * 2 + 30);
 }
 
@@ -150,16 +165,50 @@ TEST_F(BoxCli, TerminationStopsTheRunAndFinishesTheFile)
         const CliResult r = Finish(process);
         ASSERT_EQ(r.nExit, 0) << r.strErr.toStdString();
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^Recorded (\\d+) frames \\((\\d+) blocks\\) to %1\n$").arg(strName))
+            QRegularExpression(QStringLiteral("^Recorded (\\d+) frames \\((\\d+) blocks\\) to %1\n").arg(strName))
                 .match(r.strOut);
         ASSERT_TRUE(m.hasMatch()) << r.strOut.toStdString();
         const long long nBlocks = m.captured(2).toLongLong();
         EXPECT_EQ(m.captured(1).toLongLong(), nBlocks * 256);
         EXPECT_GT(nBlocks, 0);
         EXPECT_LT(nBlocks, 183104);
+        // The summary accounts for the blocks in the file.
+        const QRegularExpressionMatch data =
+            QRegularExpression(QStringLiteral("\nData: (\\d+) blocks received, (\\d+) expected by the clock, 0 bytes lost\n$"))
+                .match(r.strOut);
+        ASSERT_TRUE(data.hasMatch()) << r.strOut.toStdString();
+        EXPECT_EQ(data.captured(1).toLongLong(), nBlocks);
+        EXPECT_GE(data.captured(2).toLongLong(), nBlocks);
         const QByteArray bytes = Read(strName);
         EXPECT_EQ(Le32(bytes, 40), nBlocks * 256 * 12);
         EXPECT_EQ(bytes.size(), 44 + nBlocks * 256 * 12 + 30);
+    }
+}
+
+TEST_F(BoxCli, LoopFaultsAreWarnedOnStderrNamingTheLoop)
+{
+    struct Case {
+        const char* pszOptions;
+        const char* pszWarning;  // null: none
+    };
+    const Case cases[] = {
+        {"loop1=0", "Warning: loop 1: open loop: 0.0 mA\n"},
+        {"loop1=22", "Warning: loop 1: short circuit: 22.0 mA\n"},
+        {"loop2=3.6", "Warning: loop 2: open loop: 3.6 mA\n"},
+        {"loop1=4", nullptr},
+        {"loop1=20,loop2=20.9", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszOptions);
+        const QString strSimulate = QStringLiteral("--simulate=fast,") + c.pszOptions;
+        CliResult r = Run({strSimulate, "sensors"});
+        EXPECT_EQ(r.nExit, 0);
+        EXPECT_EQ(r.strOut.count('\n'), 3);  // the figures still print
+        EXPECT_EQ(r.strErr, c.pszWarning ? c.pszWarning : "");
+        // A recording warns once, whatever its length.
+        r = Run({strSimulate, "record", "--time", "2", "--output", "loop.wav"});
+        EXPECT_EQ(r.nExit, 0);
+        EXPECT_EQ(r.strErr, c.pszWarning ? c.pszWarning : "");
     }
 }
 
@@ -181,6 +230,13 @@ TEST_F(BoxCli, SensorsAndCapturePrintTheirFigures)
     ASSERT_EQ(lines.size(), 258);  // header, 256 rows, nothing after the last newline
     EXPECT_EQ(lines[0], "frame,channel 1,channel 2");
     EXPECT_EQ(lines[1], "0,0,0");
+
+    // The picture's options belong to --png.
+    r = Run({"--simulate=fast", "capture", "--legend"});
+    EXPECT_EQ(r.nExit, 2);
+    r = Run({"--simulate=fast", "capture", "--mics", "1,3", "--png", "p.png", "--legend", "--units"});
+    EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+    EXPECT_TRUE(Read("p.png").startsWith("\x89PNG"));
 
     r = Run({"record", "--help"});
     EXPECT_EQ(r.nExit, 0);

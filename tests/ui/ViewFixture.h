@@ -66,8 +66,16 @@ public:
             return;
         m_bReached = true;
         m_cond.notify_all();
-        while (!m_bReleased && !(m_pStop && *m_pStop))
+        while (nBlock == m_nPause && !m_bReleased && !(m_pStop && *m_pStop))
             m_cond.wait_for(lock, std::chrono::milliseconds(2));
+    }
+    // Lets a held run go on to block nPause, to be held there.
+    void MoveTo(int nPause)
+    {
+        std::lock_guard lock(m_mutex);
+        m_nPause = nPause;
+        m_bReached = false;
+        m_cond.notify_all();
     }
     bool WaitReached()
     {

@@ -273,3 +273,25 @@ TEST(CWaveFileChunkTest, RiffSizeNearTheTopDoesNotWrapTheSearch)
     Mark m;
     EXPECT_EQ(wave.ReadMarkChunk(m.nInt1, m.nInt2, m.szText), 1);
 }
+
+// A long run of empty chunks (zeros) after an odd-sized one, so heads straddle the places
+// where the search reads ahead: the chunk behind them is still found, whole.
+TEST(CWaveFileChunkTest, SearchWalksALongRunOfEmptyChunks)
+{
+    Builder b;
+    b.Text("RIFF").U32(4).Text("WAVE").Text("JUNK").U32(3).Text("abc").Zeros(100'000 * 8);
+    b.Text("mark").U32(8 + 4).U32(7).U32(8).Text("last");
+    TempDir dir;
+    WriteAll(dir.File("zeros.wav"), b.bytes);
+    CWaveFile wave;
+    ASSERT_TRUE(wave.OpenRead(dir.File("zeros.wav")));
+    wave.ReadHeader();
+    wave.RewindMarkChunks();
+    Mark m;
+    ASSERT_EQ(wave.ReadMarkChunk(m.nInt1, m.nInt2, m.szText), 0);
+    EXPECT_EQ(m.nInt1, 7);
+    EXPECT_EQ(m.nInt2, 8);
+    EXPECT_STREQ(m.szText, "last");
+    EXPECT_EQ(wave.GetMarkChunkPos(), b.bytes.size());
+    EXPECT_EQ(wave.ReadMarkChunk(m.nInt1, m.nInt2, m.szText), 1);
+}

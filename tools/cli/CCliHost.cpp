@@ -34,7 +34,11 @@ bool CCliHost::UpdateData(bool bSaveAndValidate)
 void CCliHost::MessageBox(const QString& strText)
 {
     m_messages << strText;
-    m_err << strText << "\n";
+    m_err << strText;
+    // The window's box says no more; here the system's reason follows on the same line.
+    if (m_pAcq && strText == QLatin1String(acq::kMsgFileException) && !m_pAcq->LastRun().strFileError.isEmpty())
+        m_err << ": " << m_pAcq->LastRun().strFileError;
+    m_err << "\n";
     m_err.flush();
 }
 
@@ -44,6 +48,24 @@ void CCliHost::SetControlText(int nId, const QString& strText)
         m_strSensor1Text = strText;
     else if (nId == res::IDC_SENSOR2)
         m_strSensor2Text = strText;
+}
+
+void CCliHost::SetFieldFault(int nId, const QString& strFault)
+{
+    const int k = nId == res::IDC_SENSOR1 ? 0 : nId == res::IDC_SENSOR2 ? 1 : -1;
+    if (k < 0 || strFault == m_strFault[k])
+        return;
+    m_strFault[k] = strFault;
+    if (!strFault.isEmpty())
+        m_warnings << QStringLiteral("loop %1: %2").arg(k + 1).arg(strFault);
+}
+
+void CCliHost::SetStatusText(STATUSPANE nPane, const QString& strText)
+{
+    if (nPane == STATUSPANE::Run)
+        m_strRunText = strText;
+    else if (nPane == STATUSPANE::Disk && !strText.isEmpty())
+        m_warnings << strText;
 }
 
 void CCliHost::SetProgressRange(int, int nUpper)

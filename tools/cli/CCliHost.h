@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <utility>
+
 class CCliHost : public IAcquisitionHost {
 public:
     explicit CCliHost(QTextStream& err) : m_err(err) {}
@@ -31,6 +33,12 @@ public:
     int GetProgressUpper() override { return m_nProgressUpper; }
     void DrawProgressText(const QString& strText) override { m_strElapsed = strText; }
     void Invalidate() override {}
+    // A loop fault that is new or has changed joins m_warnings ("loop 1: open loop: 0.0 mA"),
+    // and so does a disk-space warning; the command's loop prints them, as it owns stderr's line.
+    void SetFieldFault(int nId, const QString& strFault) override;
+    void SetStatusText(STATUSPANE nPane, const QString& strText) override;
+    // The warnings not yet printed, emptied.
+    QStringList TakeWarnings() { return std::exchange(m_warnings, QStringList()); }
 
     // What the handlers left behind.
     QStringList m_messages;
@@ -40,10 +48,13 @@ public:
     QString m_strElapsed;
     int m_nProgressPos = 0;
     int m_nProgressUpper = 0;
+    QString m_strRunText;  // the data accounting of the run in progress
 
 private:
     QTextStream& m_err;
     CAcquisition* m_pAcq = nullptr;
+    QString m_strFault[2];
+    QStringList m_warnings;
 };
 
 // "1,3" → the boxes captioned "Mic1" and "Mic3". False for anything but numbers 1 to 6.

@@ -2,6 +2,7 @@
 // as CSV and the plot as PNG.
 #include "acquisition/CAcquisition.h"
 #include "chart/CapturePlotPng.h"
+#include "acquisition/SensorConversions.h"
 #include "tools/cli/CCliHost.h"
 #include "tools/cli/CliBox.h"
 #include "tools/cli/CliCommand.h"
@@ -58,13 +59,21 @@ int RunCapture(const QStringList& args, QTextStream& out, QTextStream& err)
                                  QStringLiteral("file"));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Draw the capture plot into a PNG file."),
                                  QStringLiteral("file"));
-    parser.addOptions({mics, buzzer, csv, png});
+    const QCommandLineOption legend(QStringLiteral("legend"),
+                                    QStringLiteral("With --png: the signal names beside the plot, in the curve colours."));
+    const QCommandLineOption units(QStringLiteral("units"),
+                                   QStringLiteral("With --png: the axis titles name their units (s, counts)."));
+    parser.addOptions({mics, buzzer, csv, png, legend, units});
     if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
         return nExit;
 
     CCliHost host(err);
     if (const int nExit = TakeSelection(parser, mics, buzzer, args, err, host); nExit >= 0)
         return nExit;
+    if ((parser.isSet(legend) || parser.isSet(units)) && !parser.isSet(png)) {
+        err << args.value(0) << ": --legend and --units shape the picture of --png, which is not asked for.\n";
+        return kExitUsage;
+    }
     if (parser.isSet(png) && !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         err << args.value(0) << ": --png needs the program's graphics support, which is not running.\n";
         return kExitFailure;
@@ -90,6 +99,15 @@ int RunCapture(const QStringList& args, QTextStream& out, QTextStream& err)
             << static_cast<int>(*pMax) << ", mean " << QString::number(dSum / kCaptureColumns, 'f', 1) << "\n";
     }
 
+    // The captured channels' names, as the recording's level meters label them.
+    QString channelNames[CAPTURE_CHANNELS];
+    std::string names[CAPTURE_CHANNELS];
+    for (int j = 0; j < acq::ChannelNames(acq.m_nChannelMask, acq.m_strSignalName, channelNames); ++j)
+        names[j] = channelNames[j].toStdString();
+    CAPTUREPLOTEXTRAS extras;
+    extras.bUnits = parser.isSet(units);
+    extras.pLegend = parser.isSet(legend) ? names : nullptr;
+
     QString strError;
     if (parser.isSet(csv) && !WriteCsv(parser.value(csv), n, strError)) {
         err << "Can't write " << parser.value(csv) << ": " << strError << "\n";
@@ -97,7 +115,7 @@ int RunCapture(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     if (parser.isSet(png) &&
         !SaveCapturePlotPng(parser.value(png).toStdString(), kPngWidth, kPngHeight,
-                            g_dCapture, n, acq.m_nSampleRate)) {
+                            g_dCapture, n, acq.m_nSampleRate, extras)) {
         err << "Can't write " << parser.value(png) << "\n";
         return kExitFailure;
     }

@@ -33,6 +33,22 @@ int ParseArguments(QCommandLineParser& parser, const QStringList& args, QTextStr
     return -1;
 }
 
+int ParseFileArgument(QCommandLineParser& parser, const QStringList& args, QTextStream& out, QTextStream& err,
+                      QString& strFile)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The WAV file."));
+    if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
+        return nExit;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        err << args.value(0) << ": " << (files.isEmpty() ? "no FILE given" : "one FILE only") << ".\n"
+            << HelpText(parser, args.value(0));
+        return kExitUsage;
+    }
+    strFile = files.first();
+    return -1;
+}
+
 int Run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString strProgram = QStringLiteral("vadel-cli");
@@ -47,7 +63,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
         QStringLiteral("Use the simulated box; --simulate=OPTIONS (fast, silent, absent, stall=K, loop1=MA, "
-                       "loop2=MA, temp=C) configures it. VADEL_SIMULATE does the same.")));
+                       "loop2=MA, temp=C, micK=AMPLITUDE) configures it. VADEL_SIMULATE does the same.")));
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("The command to run (see below)."),
                                  QStringLiteral("<command> [<args>]"));

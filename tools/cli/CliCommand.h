@@ -32,6 +32,10 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err);
 int ParseArguments(QCommandLineParser& parser, const QStringList& args, QTextStream& out,
                    QTextStream& err);
 
+// ParseArguments for a command of one FILE argument, which goes to strFile.
+int ParseFileArgument(QCommandLineParser& parser, const QStringList& args, QTextStream& out, QTextStream& err,
+                      QString& strFile);
+
 // Help text with the usage line naming strCommandPath.
 QString HelpText(const QCommandLineParser& parser, const QString& strCommandPath);
 

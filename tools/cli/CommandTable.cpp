@@ -7,6 +7,7 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunSensors(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCapture(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunRepair(const QStringList& args, QTextStream& out, QTextStream& err);
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr CLICOMMAND kCommands[] = {
     {"sensors", "Read the board temperature and the two current-loop sensors.", &RunSensors},
     {"capture", "Take a test capture of 256 frames of the selected microphones.", &RunCapture},
     {"record", "Record the selected microphones into a WAV file.", &RunRecord},
+    {"repair", "Mend a recording that a crash or power loss left unfinished.", &RunRepair},
 };
 
 }  // namespace

@@ -1,26 +1,15 @@
 // vadel-cli info FILE: everything a recording file declares and carries.
 #include "tools/cli/CliCommand.h"
+#include "tools/cli/MetadataText.h"
 #include "tools/cli/WaveInfo.h"
+
+#include "acquisition/RunMetadata.h"
 
 #include "wavefile/WaveFormat.h"
 
 namespace cli {
 
 namespace {
-
-QString Quoted(const QString& str)
-{
-    QString strOut = QStringLiteral("\"");
-    for (const QChar c : str) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            strOut += QLatin1Char('\\') + QString(c);
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            strOut += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
-        else
-            strOut += c;
-    }
-    return strOut + QLatin1Char('"');
-}
 
 void PrintHeader(const WAVEINFO& info, QTextStream& out)
 {
@@ -91,28 +80,37 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Prints the header of a recording file, its frame count and duration, the six signal "
-        "names after the samples and every extension chunk. Warns about sizes that disagree "
-        "with the file and names that WAV readers may misread."));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The WAV file."));
-    if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
+        "names after the samples, every extension chunk and the metadata FILE.json when it is "
+        "there. Warns about sizes that disagree with the file, names that WAV readers may "
+        "misread, and a recording left unfinished that 'repair' can mend."));
+    QString strFile;
+    if (const int nExit = ParseFileArgument(parser, args, out, err, strFile); nExit >= 0)
         return nExit;
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        err << args.value(0) << ": " << (files.isEmpty() ? "no FILE given" : "one FILE only")
-            << ".\n" << HelpText(parser, args.value(0));
-        return kExitUsage;
-    }
+
+    // The names the run wrote tell a surviving trailer from samples exactly.
+    meta::RUNMETADATA metadata;
+    QString strMetaError;
+    bool bMetaMissing = true;
+    const bool bMetadata = meta::ReadMetadata(strFile, metadata, strMetaError, &bMetaMissing);
+    const bool bNames = bMetadata && metadata.signalNames.size() == 6;
 
     WAVEINFO info;
     QString strError;
-    if (!ReadWaveInfo(files.first(), info, strError)) {
+    if (!ReadWaveInfo(strFile, info, strError, bNames ? &metadata.signalNames : nullptr)) {
         err << args.value(0) << ": " << strError << "\n";
         return kExitFailure;
     }
-    out << "File:            " << files.first() << "\n";
+    out << "File:            " << strFile << "\n";
     PrintHeader(info, out);
     PrintNames(info, out);
     PrintChunks(info, out);
+    if (bMetadata) {
+        PrintMetadata(metadata, meta::MetadataPath(strFile), out);
+        CheckMetadata(metadata, info, info.warnings);
+    } else if (!bMetaMissing) {
+        info.warnings << QStringLiteral("The metadata '%1' cannot be read: %2")
+                             .arg(meta::MetadataPath(strFile), strMetaError);
+    }
     out.flush();
     for (const QString& strWarning : info.warnings)
         err << "warning: " << strWarning << "\n";

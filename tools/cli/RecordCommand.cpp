@@ -4,10 +4,12 @@
 #include "tools/cli/CProgressLine.h"
 #include "tools/cli/CliBox.h"
 #include "tools/cli/CliCommand.h"
+#include "tools/cli/LevelText.h"
 #include "tools/cli/RecordPacing.h"
 
 #include <csignal>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -66,7 +68,9 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     const QCommandLineOption buzzer(QStringLiteral("buzzer"), QStringLiteral("Sound the buzzer while recording."));
     const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The WAV file (default data.wav)."),
                                     QStringLiteral("file"), QStringLiteral("data.wav"));
-    parser.addOptions({time, mics, buzzer, output});
+    const QCommandLineOption noMetadata(QStringLiteral("no-metadata"),
+                                        QStringLiteral("Write no metadata file (FILE.json) beside the recording."));
+    parser.addOptions({time, mics, buzzer, output, noMetadata});
     if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
         return nExit;
 
@@ -81,6 +85,7 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     CSettingsStore store(true);
     CAcquisition acq(host, &store);
     host.Attach(&acq);
+    acq.m_bMetadata = !parser.isSet(noMetadata);
     CStopSignals stopSignals;
     // A reader of our output that goes away (a pager quit, "| head", tee ended by the same
     // Ctrl+C) must not kill us mid-run: writes just fail, up to the last flush at exit.
@@ -91,30 +96,42 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!StartWithSignalsBlocked(acq))
         return host.m_bValidationFailed ? kExitUsage : kExitFailure;
 
-    CProgressLine progress(err, pacing.IsTerminal(), acq.m_nTime);
+    winsize size = {};
+    const bool bTerminal = pacing.IsTerminal();
+    const int nColumns = bTerminal && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    CProgressLine progress(err, bTerminal, acq.m_nTime, nColumns);
     bool bStopped = false;
     while (acq.IsRunActive()) {
         if (!bStopped && CStopSignals::Requested()) {
-            acq.OnStop();
+            acq.RequestStop(RUNEND::Signal);
             bStopped = true;
         }
         if (!pacing.Wait(acq))
             continue;
         if (acq.m_bRunning)
             acq.OnTimer();
+        for (const QString& strWarning : host.TakeWarnings())
+            progress.Warn(QStringLiteral("Warning: ") + strWarning);
         if (acq.m_bRunning) {
-            progress.Show(host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
-                          host.m_strSensor2Text);
+            progress.Show({host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
+                           host.m_strSensor2Text, host.m_strRunText, LiveLevelsText(acq.Live())});
         } else {
             progress.Done();
             acq.OnTimer();  // the end of the run: its messages, the form back to idle
         }
     }
 
+    for (const QString& strWarning : host.TakeWarnings())
+        progress.Warn(QStringLiteral("Warning: ") + strWarning);
+
     const RUNRESULT& run = acq.LastRun();
-    if (run.bFileOpened)
+    if (run.bFileOpened && !run.bFileDetached)
         out << "Recorded " << static_cast<long long>(run.nBlocks) * 256 << " frames (" << run.nBlocks
             << " blocks) to " << parser.value(output) << "\n";
+    if (run.nBlocks > 0) {
+        for (const QString& strLine : RunSummary(acq.Live(), run))
+            out << strLine << "\n";
+    }
     return run.messages.isEmpty() ? kExitOk : kExitFailure;
 }
 

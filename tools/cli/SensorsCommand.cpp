@@ -28,6 +28,9 @@ int RunSensors(const QStringList& args, QTextStream& out, QTextStream& err)
     acq.OnGo();
     if (!host.m_messages.isEmpty())
         return kExitFailure;
+    for (const QString& strWarning : host.TakeWarnings())
+        err << "Warning: " << strWarning << "\n";
+    err.flush();
     out << "Board temperature: " << acq.m_strBoardTemp << "\n"
         << "Sensor 1: " << acq.m_strSensor1 << "\n"
         << "Sensor 2: " << acq.m_strSensor2 << "\n";

@@ -1,6 +1,5 @@
 #include "tools/cli/WaveInfo.h"
 
-#include "platform/file/CFile.h"
 #include "wavefile/CWaveFile.h"
 #include "wavefile/WaveFormat.h"
 
@@ -13,13 +12,55 @@ namespace cli {
 namespace {
 
 constexpr int kMaxChunksPerKind = 1000;
-// Names come from a settings field; anything longer is not a name trailer.
-constexpr DWORD kMaxTrailerBytes = 6 * 4096;
 
-// Identifiers a WAV reader acts on when it meets them where a chunk may start.
-constexpr const char* kRiffChunkIds[] = {"data", "RIFF", "RF64", "PEAK", "bext", "fmt ", "LIST",
-                                         "fact", "cue ", "JUNK", "smpl", "inst", "id3 ", "iXML",
-                                         "cart", "ds64"};
+// Identifiers a WAV reader acts on when it meets them where a chunk may start, this
+// program's own extension chunks included.
+constexpr const char* kRiffChunkIds[] = {"data", "RIFF", "RF64", "PEAK", "bext", "fmt ", "LIST", "fact", "cue ",
+                                         "JUNK", "PAD ", "smpl", "inst", "id3 ", "ID3 ", "iXML", "cart", "ds64",
+                                         "plst", "acid", "levl", "axml", "umid", "FLLR", "chn ", "mark", "umrk"};
+constexpr DWORD kExtensionIds[] = {wavefmt::kChannelChunkId, wavefmt::kMarkChunkId, wavefmt::kUserMarkChunkId};
+
+// The chunks from the end of the RIFF chunk on, each head read once. The walk stops at a
+// chunk whose declared size runs past the end of the file: that is no chunk, and neither is
+// anything a reader finds there.
+struct CHUNKWALK {
+    int nFit[3] = {};  // per extension kind, in kExtensionIds order
+    bool bOverrun = false;
+    DWORD dwOverrunId = 0;
+    std::uint64_t qwOverrunAt = 0;
+    DWORD dwOverrunSize = 0;
+};
+
+CHUNKWALK WalkChunks(CWaveFile& wave, const WAVEINFO& info)
+{
+    CHUNKWALK walk;
+    wave.ForEachChunkHead(std::uint64_t(info.dwRiffSize) + 8, [&](std::uint64_t qwPos, DWORD dwId, DWORD dwSize) {
+        if (qwPos + 8 + dwSize > info.qwLength) {
+            walk.bOverrun = true;
+            walk.dwOverrunId = dwId;
+            walk.qwOverrunAt = qwPos;
+            walk.dwOverrunSize = dwSize;
+            return false;
+        }
+        for (int k = 0; k < 3; ++k)
+            walk.nFit[k] += dwId == kExtensionIds[k];
+        return true;
+    });
+    return walk;
+}
+
+// Keeps of each kind only the chunks the walk found whole.
+void DropMadeUpChunks(const CHUNKWALK& walk, WAVEINFO& info)
+{
+    int nSeen[3] = {};
+    std::vector<WAVECHUNK> kept;
+    for (const WAVECHUNK& c : info.chunks) {
+        for (int k = 0; k < 3; ++k)
+            if (c.dwId == kExtensionIds[k] && nSeen[k]++ < walk.nFit[k])
+                kept.push_back(c);
+    }
+    info.chunks.swap(kept);
+}
 
 QByteArray FourCCBytes(DWORD dwId)
 {
@@ -29,11 +70,9 @@ QByteArray FourCCBytes(DWORD dwId)
     return bytes;
 }
 
-QString OpenFailure(const std::string& strPath)
+QString OpenFailure(const CFileException& error, const std::string& strPath)
 {
-    CFile probe;
-    CFileException error(CFileException::none, 0, strPath);
-    if (!probe.Open(strPath, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone, &error))
+    if (error.m_cause != CFileException::sharingViolation)
         return QString::fromStdString(error.GetErrorMessage());
     return QStringLiteral("'%1' is in use by another program (a recording in progress?).")
         .arg(QString::fromStdString(strPath));
@@ -53,16 +92,9 @@ void ReadTrailer(CWaveFile& wave, WAVEINFO& info)
     bytes.truncate(dwRead);
     info.trailerHead = bytes.left(4);
 
-    qsizetype nStart = 0;
-    while (info.names.size() < 6) {
-        const qsizetype nZero = bytes.indexOf('\0', nStart);
-        if (nZero < 0)
-            break;
-        info.names << QString::fromUtf8(bytes.mid(nStart, nZero - nStart));
-        nStart = nZero + 1;
-    }
-    info.bTrailerComplete = info.names.size() == 6;
-    info.qwTrailerLength = info.bTrailerComplete ? std::uint64_t(nStart) : 0;
+    const qsizetype nTrailer = SplitNames(bytes, info.names);
+    info.bTrailerComplete = nTrailer >= 0;
+    info.qwTrailerLength = info.bTrailerComplete ? std::uint64_t(nTrailer) : 0;
 }
 
 template <class F>
@@ -158,6 +190,20 @@ void CheckSizes(WAVEINFO& info)
 
 }  // namespace
 
+QString Quoted(const QString& str)
+{
+    QString strOut = QStringLiteral("\"");
+    for (const QChar c : str) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            strOut += QLatin1Char('\\') + QString(c);
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            strOut += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
+        else
+            strOut += c;
+    }
+    return strOut + QLatin1Char('"');
+}
+
 QString FourCCText(DWORD dwId)
 {
     QString str;
@@ -169,12 +215,13 @@ QString FourCCText(DWORD dwId)
     return str;
 }
 
-bool ReadWaveInfo(const QString& strPath, WAVEINFO& info, QString& strError)
+bool ReadWaveInfo(const QString& strPath, WAVEINFO& info, QString& strError, const QStringList* pExpectedNames)
 {
     const std::string strNative = QFile::encodeName(strPath).toStdString();
     CWaveFile wave;
-    if (!wave.OpenRead(strNative)) {
-        strError = OpenFailure(strNative);
+    CFileException openError(CFileException::none, 0, strNative);
+    if (!wave.OpenRead(strNative, &openError)) {
+        strError = OpenFailure(openError, strNative);
         return false;
     }
     try {
@@ -203,10 +250,12 @@ bool ReadWaveInfo(const QString& strPath, WAVEINFO& info, QString& strError)
         info.dwFrames = wave.GetFrames();
         ReadTrailer(wave, info);
         ReadAllChunks(wave, info);
-        // Chunks written straight after the samples take the place of the names.
-        for (const DWORD dwId : {wavefmt::kChannelChunkId, wavefmt::kMarkChunkId,
-                                 wavefmt::kUserMarkChunkId}) {
-            if (!info.chunks.empty() && info.trailerHead == FourCCBytes(dwId)) {
+        const CHUNKWALK walk = WalkChunks(wave, info);
+        DropMadeUpChunks(walk, info);
+        // Chunks written straight after the samples take the place of the names, but only
+        // where every chunk fits: names such as "markers" only look like a chunk head.
+        for (int k = 0; k < 3; ++k) {
+            if (!walk.bOverrun && walk.nFit[k] > 0 && info.trailerHead == FourCCBytes(kExtensionIds[k])) {
                 info.names.clear();
                 info.bTrailerComplete = false;
                 info.qwTrailerLength = 0;
@@ -214,6 +263,20 @@ bool ReadWaveInfo(const QString& strPath, WAVEINFO& info, QString& strError)
             }
         }
         CheckSizes(info);
+        if (walk.bOverrun && !info.bTrailerComplete &&
+            std::find(std::begin(kExtensionIds), std::end(kExtensionIds), walk.dwOverrunId) != std::end(kExtensionIds))
+            info.warnings << QStringLiteral("A \"%1\" chunk at byte %2 declares %3 bytes, more than the file holds; "
+                                            "it is not listed.")
+                                 .arg(FourCCText(walk.dwOverrunId))
+                                 .arg(walk.qwOverrunAt)
+                                 .arg(walk.dwOverrunSize);
+        info.plan = PlanRepair(wave, pExpectedNames);
+        if (info.plan.nState == RECORDINGSTATE::Repairable)
+            info.warnings << QStringLiteral("The recording was not finished: 'vadel-cli repair' keeps its %1 whole "
+                                            "blocks (%2 frames), states them in the header and writes the signal "
+                                            "names after them.")
+                                 .arg(info.plan.dwBlocks)
+                                 .arg(std::uint64_t(info.plan.dwBlocks) * 256);
         wave.Close();
     } catch (const CFileException& e) {
         strError = QStringLiteral("Cannot read '%1': %2")

@@ -1,6 +1,7 @@
 #pragma once
 // What a recording file holds, gathered through CWaveFile for the info command.
 #include "platform/Types.h"
+#include "tools/cli/RecordingRepair.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,13 +41,17 @@ struct WAVEINFO {
     bool bChunksCut = false;  // more chunks than listed
 
     QStringList warnings;
+    REPAIRPLAN plan;  // whether `repair` applies
 };
 
 // Fills info from the file. False with strError set when the file cannot be read or is not
-// a WAV file; raises nothing.
-bool ReadWaveInfo(const QString& strPath, WAVEINFO& info, QString& strError);
+// a WAV file; raises nothing. pExpectedNames: the names the run wrote, from its metadata.
+bool ReadWaveInfo(const QString& strPath, WAVEINFO& info, QString& strError,
+                  const QStringList* pExpectedNames = nullptr);
 
 // "RIFF" from its 32-bit value, with bytes outside printable ASCII escaped.
 QString FourCCText(DWORD dwId);
+// A text in double quotes, quotes, backslashes and control characters escaped.
+QString Quoted(const QString& str);
 
 }  // namespace cli

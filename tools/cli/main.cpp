@@ -3,12 +3,16 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    // A file-size limit (ulimit -f) would kill us mid-write and leave the recording torn;
+    // ignored, the write fails and the run finishes the file as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Drawing a plot needs the graphics side of Qt, and no display: only then is it started.
     bool bGraphics = false;
     for (int i = 1; i < argc; ++i)

@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription("Reads the sensors of the box and streams a few blocks from it.");
     parser.addHelpOption();
     parser.addOption({"simulate", "Use the simulated box, with comma-separated OPTIONS (fast, silent, absent, "
-                                  "stall=K, loop1=MA, loop2=MA, temp=C). VADEL_SIMULATE does the same.",
+                                  "stall=K, loop1=MA, loop2=MA, temp=C, micK=AMPLITUDE). VADEL_SIMULATE does the same.",
                       "OPTIONS"});
     parser.addOption({"blocks", "Stream N blocks (default 366, about 3 s).", "N", "366"});
     parser.addOption({"mics", "Microphones to stream, e.g. 1,2,6 (default all six).", "LIST", "1,2,3,4,5,6"});

@@ -75,7 +75,7 @@ void CSimFirmware::OnCommandByte(std::uint8_t byte, std::int64_t nNow)
     // The mask parameter may take any value, 27 and 33 included.
     if (m_nState == STATE::AwaitMask) {
         Answer(byte);
-        m_signal.SetMask(byte);
+        m_signal.SetMask(byte, m_options.nAmplitude);
         m_nState = STATE::Idle;
         return;
     }

@@ -1,5 +1,6 @@
 #include "instrument/d2xx/sim/SimOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -52,13 +53,14 @@ std::uint16_t LoopWord(double dMilliamps) { return ClampWord(LoopWordValue(dMill
 
 std::uint16_t BoardTempWord(double dCelsius) { return ClampWord(BoardTempWordValue(dCelsius)); }
 
-int SampleValue(int nBit, long long nFrame)
+int SampleValue(int nBit, long long nFrame, int nAmplitude)
 {
     // Reduced to one period first: the phase then stays exact however long the stream runs.
     const long long n = nFrame % kSignalPeriodFrames;
-    const double dAmplitude = 4000.0 * (nBit + 1);
-    return static_cast<int>(std::lround(
-        dAmplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * (nBit + 1) * static_cast<double>(n) / 31250.0)));
+    const double dAmplitude = nAmplitude >= 0 ? nAmplitude : 4000.0 * (nBit + 1);
+    const long nValue = std::lround(
+        dAmplitude * std::sin(2.0 * std::numbers::pi * 1000.0 * (nBit + 1) * static_cast<double>(n) / 31250.0));
+    return static_cast<int>(std::clamp(nValue, -32768L, 32767L));
 }
 
 bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::string& error)
@@ -100,6 +102,15 @@ bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::strin
                     return false;
                 }
                 (name == "loop1" ? parsed.dLoop1mA : parsed.dLoop2mA) = d;
+            } else if (name.size() == 4 && name.substr(0, 3) == "mic" && name[3] >= '1' && name[3] <= '6') {
+                long long n = 0;
+                if (!ToCount(value, n) || n > kMaxAmplitude) {
+                    error = "Simulated box option " + Quote(item) + ": " + std::string(name) +
+                            " needs a sine amplitude in counts from 0 to 1000000; above 32767 it clips (e.g. " +
+                            std::string(name) + "=40000).";
+                    return false;
+                }
+                parsed.nAmplitude[6 - (name[3] - '0')] = static_cast<int>(n);
             } else if (name == "temp") {
                 double d = 0;
                 if (!ToDouble(value, d) || !InWordRange(BoardTempWordValue(d))) {
@@ -110,7 +121,8 @@ bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::strin
                 parsed.dBoardTempC = d;
             } else {
                 error = "Unknown simulated box option " + Quote(item) +
-                        " (known: fast, silent, absent, stall=K, overrun=K, loop1=MA, loop2=MA, temp=C).";
+                        " (known: fast, silent, absent, stall=K, overrun=K, loop1=MA, loop2=MA, temp=C, "
+                        "micK=AMPLITUDE).";
                 return false;
             }
         }

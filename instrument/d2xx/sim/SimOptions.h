@@ -15,9 +15,15 @@ struct SIMOPTIONS {
     double dLoop1mA = 12.0;
     double dLoop2mA = 8.0;
     double dBoardTempC = 25.0;
+    // Sine amplitude of the input with mask bit i, in counts; -1 the usual 4000 (i + 1).
+    // Beyond 32767 the input clips at the 16-bit limits; 0 is a silent input.
+    int nAmplitude[6] = {-1, -1, -1, -1, -1, -1};
 };
 
-// Comma-separated options: fast, silent, absent, stall=K, overrun=K, loop1=MA, loop2=MA, temp=C.
+inline constexpr int kMaxAmplitude = 1000000;
+
+// Comma-separated options: fast, silent, absent, stall=K, overrun=K, loop1=MA, loop2=MA,
+// temp=C, micK=AMPLITUDE (K the caption number 1 to 6).
 // Empty text gives the defaults. On failure `error` says what is wrong and `options` is
 // left unchanged.
 bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::string& error);
@@ -31,8 +37,9 @@ double LoopWordValue(double dMilliamps);
 double BoardTempWordValue(double dCelsius);
 
 // Sample of the input with mask bit nBit (0...5) at frame nFrame of a capture or stream:
-// round(4000 (i+1) sin(2 pi 1000 (i+1) n / 31250)).
-int SampleValue(int nBit, long long nFrame);
+// round(A sin(2 pi 1000 (i+1) n / 31250)), A = 4000 (i+1) unless nAmplitude (counts) is 0
+// or more, limited to -32768...32767.
+int SampleValue(int nBit, long long nFrame, int nAmplitude = -1);
 
 // Every input's sine repeats after this many frames (31250 / gcd(31250, 1000 (i+1))
 // divides it for i = 0...5).

@@ -8,7 +8,7 @@ namespace sim {
 
 CSimSignal::CSimSignal() { SetMask(0); }
 
-void CSimSignal::SetMask(int nMask)
+void CSimSignal::SetMask(int nMask, const int* pAmplitude)
 {
     m_nMask = nMask & 0x3F;
     m_nChannels = 0;
@@ -22,7 +22,7 @@ void CSimSignal::SetMask(int nMask)
         for (int i = 0; i < 6; ++i) {
             if (!((m_nMask >> i) & 1))
                 continue;
-            const auto w = static_cast<std::uint16_t>(static_cast<std::int16_t>(SampleValue(i, n)));
+            const auto w = static_cast<std::uint16_t>(static_cast<std::int16_t>(SampleValue(i, n, pAmplitude ? pAmplitude[i] : -1)));
             *p++ = static_cast<std::uint8_t>(w >> 8);
             *p++ = static_cast<std::uint8_t>(w & 0xFF);
         }

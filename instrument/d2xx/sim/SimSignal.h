@@ -12,7 +12,8 @@ public:
     static constexpr int kFramesPerBlock = 256;
 
     CSimSignal();
-    void SetMask(int nMask);
+    // pAmplitude: six amplitudes by mask bit as SIMOPTIONS has them; null for the usual ones.
+    void SetMask(int nMask, const int* pAmplitude = nullptr);
     int Mask() const { return m_nMask; }
     int Channels() const { return m_nChannels; }
     int FrameBytes() const { return 2 * m_nChannels; }

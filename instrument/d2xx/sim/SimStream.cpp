@@ -22,8 +22,7 @@ void CSimStream::Queue(const std::uint8_t* pBytes, std::size_t nBytes) { m_queue
 void CSimStream::Start(std::int64_t nNow, const CSimSignal& signal, std::uint16_t wInput1, std::uint16_t wInput2,
                        long long nStallBlocks)
 {
-    if (signal.Mask() != m_signal.Mask())
-        m_signal = signal;
+    m_signal = signal;  // the same mask may carry other amplitudes after a reset
     m_bStreaming = true;
     m_nSince = nNow;
     m_nBase = 0;

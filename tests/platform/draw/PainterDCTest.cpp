@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/draw/CPainterDC.h"
@@ -164,43 +165,79 @@ TEST(PainterDC, DottedPenLeavesGaps)
     EXPECT_LT(nInked, 30);
 }
 
-TEST(PainterDC, DirectLinesMatchThePaintersLines)
+// Every line as a device context draws it: from its first pixel up to but not including its
+// last, whichever way it runs. Both paths (direct pixels on a 32-bit image, the painter on
+// any other) and a painter moved by whole pixels give the same pixels.
+TEST(PainterDC, LinesKeepTheirStartAndLoseTheirEndInEveryDirectionOnBothPaths)
 {
-    // A fan of segments in every octant, each from the centre, plus a polyline.
-    auto draw = [](CDC& dc) {
-        const POINT ends[] = {{90, 50}, {90, 70}, {70, 90}, {50, 90}, {30, 90}, {10, 70},
-                              {10, 50}, {10, 30}, {30, 10}, {50, 10}, {70, 10}, {90, 30}};
+    const POINT ends[] = {{90, 50}, {90, 70}, {70, 90}, {50, 90}, {30, 90}, {10, 70},
+                          {10, 50}, {10, 30}, {30, 10}, {50, 10}, {70, 10}, {90, 30}};
+    auto draw = [&](CDC& dc) {
         for (const POINT& p : ends) {
             dc.MoveTo(50, 50);
             dc.LineTo(p.x, p.y);
         }
         POINT zigzag[] = {{5, 95}, {25, 60}, {45, 95}, {65, 60}};
         dc.Polyline(zigzag, 4);
+        // Ticks drawn upward and leftward from a frame's inner edge.
+        dc.MoveTo(97, 99);
+        dc.LineTo(97, 94);
+        dc.MoveTo(99, 3);
+        dc.LineTo(94, 3);
     };
-    QImage direct = Paint(draw, QImage::Format_RGB32);
-    QImage painted = Paint(draw, QImage::Format_RGB888);
-    auto inked = [](const QImage& image, int x, int y) {
-        return x >= 0 && y >= 0 && x < 100 && y < 100 && At(image, x, y) != kWhite;
-    };
-    int nDirect = 0, nPainted = 0;
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 100; ++x) {
-            nDirect += inked(direct, x, y);
-            nPainted += inked(painted, x, y);
-            if (!inked(direct, x, y))
-                continue;
-            // Each direct pixel has a painted one at most a pixel away.
-            bool bNear = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    bNear = bNear || inked(painted, x + dx, y + dy);
-            EXPECT_TRUE(bNear) << x << ", " << y;
+    const QImage direct = Paint(draw, QImage::Format_RGB32);
+    const QImage painted = Paint(draw, QImage::Format_RGB888);
+    EXPECT_EQ(direct, painted);
+    for (const QImage* pImage : {&direct, &painted}) {
+        for (const POINT& p : ends) {
+            // The end is left out; the pixel before it is drawn.
+            EXPECT_EQ(At(*pImage, p.x, p.y), kWhite) << p.x << ", " << p.y;
+            const int sx = p.x > 50 ? -1 : p.x < 50 ? 1 : 0;
+            const int sy = p.y > 50 ? -1 : p.y < 50 ? 1 : 0;
+            if (std::abs(p.x - 50) == std::abs(p.y - 50) || p.x == 50 || p.y == 50) {
+                EXPECT_EQ(At(*pImage, p.x + sx, p.y + sy), qRgb(0, 0, 0)) << p.x << ", " << p.y;
+            }
         }
+        EXPECT_EQ(At(*pImage, 50, 50), qRgb(0, 0, 0));
+        EXPECT_EQ(At(*pImage, 97, 99), qRgb(0, 0, 0)) << "an upward line keeps its start";
+        EXPECT_EQ(At(*pImage, 97, 94), kWhite);
+        EXPECT_EQ(At(*pImage, 99, 3), qRgb(0, 0, 0)) << "a leftward line keeps its start";
+        EXPECT_EQ(At(*pImage, 94, 3), kWhite);
     }
-    EXPECT_NEAR(nDirect, nPainted, nPainted / 20);
-    // Ends are left out on both paths.
-    EXPECT_FALSE(inked(direct, 90, 50));
-    EXPECT_FALSE(inked(direct, 65, 60));
+
+    // The same drawing moved by whole pixels lands on the same pixels, moved.
+    QImage moved(60, 60, QImage::Format_RGB32);
+    moved.fill(Qt::white);
+    {
+        QPainter painter(&moved);
+        painter.translate(-40, -40);
+        CPainterDC dc(painter, RECT{0, 0, 100, 100});
+        draw(dc);
+    }
+    EXPECT_EQ(moved, direct.copy(40, 40, 60, 60));
+}
+
+TEST(PainterDC, LinesPartlyOutsideTheClipKeepTheirInsidePixels)
+{
+    auto draw = [](CDC& dc) {
+        CRgn rgn;
+        rgn.CreateRectRgn(20, 20, 80, 80);
+        dc.SelectClipRgn(&rgn);
+        dc.MoveTo(0, 10);
+        dc.LineTo(99, 90);
+        dc.MoveTo(90, 5);
+        dc.LineTo(10, 95);
+        dc.MoveTo(-5000, 50);
+        dc.LineTo(5000, 50);
+    };
+    const QImage direct = Paint(draw, QImage::Format_RGB32);
+    const QImage painted = Paint(draw, QImage::Format_RGB888);
+    EXPECT_EQ(Inked(direct), QRect(20, 20, 60, 60));
+    // Long lines are left to the painter's own clipping; the rest agree pixel for pixel.
+    EXPECT_EQ(direct.copy(0, 0, 100, 49), painted.copy(0, 0, 100, 49));
+    EXPECT_EQ(direct.copy(0, 51, 100, 49), painted.copy(0, 51, 100, 49));
+    EXPECT_EQ(At(direct, 20, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(At(direct, 79, 50), qRgb(0, 0, 0));
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ TEST(CFileTest, WritesSeeksAndReadsBack)
     // Seeking beyond the end is allowed and reads nothing there.
     EXPECT_EQ(file.Seek(100, CFile::begin), 100u);
     EXPECT_EQ(file.Read(buf, 4), 0u);
+    // A positioned read leaves the position where it was and is short at the end.
+    EXPECT_EQ(file.ReadAt(8, buf, 4), 2u);
+    EXPECT_EQ(std::string(buf, 2), "89");
+    EXPECT_EQ(file.ReadAt(2, buf, 3), 3u);
+    EXPECT_EQ(std::string(buf, 3), "ab4");
+    EXPECT_EQ(file.GetPosition(), 100u);
 }
 
 TEST(CFileTest, SetLengthCutsThroughTheLockedDescriptor)
@@ -83,14 +89,15 @@ TEST(CFileTest, OpenReportsFailureByResultWithTheCause)
         std::string strPath;
         UINT nFlags;
         int nCause;
+        const char* pszSays;  // what the sentence names the path as
     } cases[] = {
-        {dir.File("missing.bin"), kReadFlags, CFileException::fileNotFound},
-        {dir.File("no/such/dir.bin"), kWriteFlags, CFileException::fileNotFound},
-        {dir.File(""), kWriteFlags, CFileException::accessDenied},  // a directory
-        {dir.File(""), kReadFlags, CFileException::accessDenied},
+        {dir.File("missing.bin"), kReadFlags, CFileException::fileNotFound, "was not found"},
+        {dir.File("no/such/dir.bin"), kWriteFlags, CFileException::fileNotFound, "was not found"},
+        {dir.File(""), kWriteFlags, CFileException::accessDenied, "is a directory, not a file."},
+        {dir.File(""), kReadFlags, CFileException::accessDenied, "is a directory, not a file."},
         // A pipe cannot be seeked, and opening one would wait for its other end.
-        {dir.File("pipe"), kReadFlags, CFileException::badSeek},
-        {dir.File("pipe"), kWriteFlags, CFileException::badSeek},
+        {dir.File("pipe"), kReadFlags, CFileException::badSeek, "is a pipe, not a file."},
+        {dir.File("pipe"), kWriteFlags, CFileException::badSeek, "is a pipe, not a file."},
     };
     ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
     for (const Case& c : cases) {
@@ -102,6 +109,7 @@ TEST(CFileTest, OpenReportsFailureByResultWithTheCause)
         EXPECT_EQ(error.m_cause, c.nCause);
         EXPECT_NE(error.m_lOsError, 0);
         EXPECT_NE(std::string(error.what()).find(c.strPath), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find(c.pszSays), std::string::npos) << error.what();
     }
 }
 
@@ -213,6 +221,9 @@ TEST(CFileTest, ExceptionsCarryASentence)
     EXPECT_STREQ(e.what(), ("The disk is full while writing '/data/r.wav'. (" +
                             std::string(std::strerror(ENOSPC)) + ")")
                                .c_str());
+    const CFileException limit(CFileException::diskFull, EFBIG, "r.wav");
+    EXPECT_STREQ(limit.what(), ("'r.wav' has reached the largest size allowed. (" + std::string(std::strerror(EFBIG)) + ")")
+                                   .c_str());
     const CException& base = CMemoryException();
     EXPECT_STREQ(base.what(), "Out of memory.");
 }
