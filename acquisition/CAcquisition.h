@@ -17,6 +17,10 @@
 #include <mutex>
 #include <thread>
 
+namespace box {
+struct BOXLINKINFO;
+}
+
 class CAcquisition {
 public:
     // Loads the settings from pStore; the destructor stops a run, waits for it and saves
@@ -53,6 +57,12 @@ public:
     SETTINGS GetSettings() const;
     void SetSettings(const SETTINGS& settings);
 
+    // Makes strDevice (serial or product string; empty: the first chip) the box of every
+    // exchange from now on and the choice kept in the settings.
+    void ChooseDevice(const QString& strDevice);
+    // The box pane before any exchange: the choice and the back end that will be tried.
+    void ShowChoice();
+
     // State of the form, in declaration order. Members that both threads touch are atomic;
     // the recording thread reads the rest through its own copy (RUNPARAMS).
     QString m_strBoardTemp;
@@ -80,14 +90,20 @@ public:
     QString m_strSignalName[6] = {"Mic1", "Mic2", "Mic3", "Mic4", "Mic5", "Mic6"};
     // The box to talk to (serial or product string); empty: device indices 0 and 1.
     QString m_strDevice;
+    // The choice kept in the settings; --device and VADEL_DEVICE win over it in m_strDevice.
+    QString m_strSavedDevice;
 
 private:
     friend int RecordThreadProc(CAcquisition* pView);
 
-    bool OpenChannels(class CSerialPort& cmd, class CSerialPort& data);
     // One exchange on the GUI thread: both channels opened, failed transfers thrown, the
-    // channels closed again before return. The failure's message, or null.
-    const char* Exchange(const std::function<void(class CSerialPort& cmd, class CSerialPort& data)>& body);
+    // channels closed again before return. The failure's message, or empty.
+    QString Exchange(const std::function<void(class CSerialPort& cmd, class CSerialPort& data)>& body);
+    // The box pane (and a warning when other chips are present) after an open.
+    void ShowLink(const box::BOXLINKINFO& info);
+    // Recording thread: the open's outcome, for the GUI thread's next tick.
+    void PublishLink(const box::BOXLINKINFO& info);
+    void ShowPublishedLink();
     void ShowLiveStatus();
     void JoinRun();
     void HandOverRun();
@@ -104,4 +120,6 @@ private:
     bool m_bThreadEnded = false;  // guarded by m_endMutex
     bool m_bInTimer = false;      // GUI thread: a message box may run the timer again
     std::atomic<bool> m_bQuiet{false};  // shutting down: the thread no longer calls the host
+    std::mutex m_linkMutex;
+    std::unique_ptr<box::BOXLINKINFO> m_pPublishedLink;  // guarded by m_linkMutex
 };

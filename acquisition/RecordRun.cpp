@@ -1,5 +1,6 @@
 // The recording thread: channels, then the file, the block stream, and the file finished on
 // every way out.
+#include "acquisition/BoxStatus.h"
 #include "acquisition/CAcquisition.h"
 #include "acquisition/CRecordingFile.h"
 #include "acquisition/Messages.h"
@@ -13,11 +14,15 @@
 
 namespace {
 
-void AddMessage(RUNRESULT& result, const char* pszText)
+void AddMessage(RUNRESULT& result, const QString& strText)
 {
-    const QString strText = QString::fromLatin1(pszText);
     if (!result.messages.contains(strText))
         result.messages << strText;
+}
+
+void AddMessage(RUNRESULT& result, const char* pszText)
+{
+    AddMessage(result, QString::fromLatin1(pszText));
 }
 
 }  // namespace
@@ -36,17 +41,19 @@ int RecordThreadProc(CAcquisition* pView)
     int nBlocks = acq::PlannedBlocks(p.nTime, p.nSampleRate);
     result.nPlannedBlocks = nBlocks;
 
-    CSerialPort cmd;
-    CSerialPort data;
+    box::CBoxLink link;
     // The channels first: a box that is not there must not cost the operator an existing file.
-    if (!view.OpenChannels(cmd, data)) {
-        AddMessage(result, acq::kMsgCantOpenPorts);
+    const bool bOpen = link.Open(p.strDevice.toStdString());
+    result.box = acq::IdentityOf(link.Info());
+    view.PublishLink(link.Info());
+    if (!bOpen) {
+        AddMessage(result, acq::CantOpenMessage(link.Info()));
         result.nExitCode = 1;
-        cmd.Close();
-        data.Close();
         view.ThreadEnded();
         return 1;
     }
+    CSerialPort& cmd = link.Cmd();
+    CSerialPort& data = link.Data();
 
     CRecordingFile file;
     if (!file.Open(p.strOutputFile)) {

@@ -31,7 +31,8 @@ FT_STATUS Call(FT_STATUS (*pfn)(P...), A... args)
 CSerialPort::CSerialPort() : CSerialPort(D2xxActive()) {}
 
 CSerialPort::CSerialPort(const D2XX_API& api)
-    : m_pApi(&api), m_ftStatus(FT_OK), m_ftHandle(nullptr), m_bOpen(FALSE), m_bExceptions(FALSE)
+    : m_pApi(&api), m_ftStatus(FT_OK), m_ftHandle(nullptr), m_bOpen(FALSE), m_bExceptions(FALSE),
+      m_ftBaudStatus(FT_OK)
 {
 }
 
@@ -96,7 +97,7 @@ int CSerialPort::Configure(int nBaudRate)
     Call(m_pApi->pfnSetDataCharacteristics, m_ftHandle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE);
     Call(m_pApi->pfnSetTimeouts, m_ftHandle, kTimeoutMs, kTimeoutMs);
     Call(m_pApi->pfnSetFlowControl, m_ftHandle, FT_FLOW_NONE, static_cast<BYTE>(0), static_cast<BYTE>(0));
-    Call(m_pApi->pfnSetBaudRate, m_ftHandle, static_cast<DWORD>(nBaudRate));
+    m_ftBaudStatus = Call(m_pApi->pfnSetBaudRate, m_ftHandle, static_cast<DWORD>(nBaudRate));
     platform::Sleep(kSettleMs);
     Call(m_pApi->pfnPurge, m_ftHandle, FT_PURGE_RX | FT_PURGE_TX);
     m_bOpen = TRUE;

@@ -52,6 +52,9 @@ public:
     int ReadUserArea(void* pBuffer, int nLength);
 
     bool IsOpen() const { return m_bOpen != FALSE; }
+    // What the driver said to the baud rate of the last open. The open itself does not judge
+    // it; whoever needs the rate (the box link) does.
+    d2xx::FT_STATUS BaudRateStatus() const { return m_ftBaudStatus; }
 
 private:
     int Configure(int nBaudRate);
@@ -61,4 +64,5 @@ private:
     d2xx::FT_HANDLE m_ftHandle;
     BOOL m_bOpen;
     BOOL m_bExceptions;
+    d2xx::FT_STATUS m_ftBaudStatus;
 };

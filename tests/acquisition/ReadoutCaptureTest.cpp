@@ -52,7 +52,10 @@ TEST_F(Readout, FailuresChangeNoFieldAndDoNotFreeze)
         const char* pszOptions;
         const char* pszMessage;
     };
-    const Case cases[] = {{"silent", "Serial port exception"}, {"absent", "Can't open communication ports"}};
+    const Case cases[] = {
+        {"silent", "Serial port exception"},
+        {"absent", "Can't open communication ports\nNo box found: no dual-channel USB chip is connected."},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszOptions);
         Configure(c.pszOptions);

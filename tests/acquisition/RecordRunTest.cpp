@@ -271,7 +271,8 @@ TEST_F(RecordRun, FailuresLeaveAValidOrUntouchedFile)
     };
     const Case cases[] = {
         {"stalled box", "stall=5", "stall.wav", "Serial port exception", 5, true},
-        {"no box", "absent", "absent.wav", "Can't open communication ports", -1, false},
+        {"no box", "absent", "absent.wav",
+         "Can't open communication ports\nNo box found: no dual-channel USB chip is connected.", -1, false},
         {"no such folder", "", "missing/dir/x.wav", "File exception", -1, false},
         {"full device", "", "/dev/full", "File exception", -1, false},
     };
