@@ -9,7 +9,6 @@ using namespace d2xx;
 
 namespace {
 
-constexpr DWORD kTransferSize = 0x4000;
 constexpr BYTE kLatencyMs = 1;
 constexpr DWORD kTimeoutMs = 2000;
 constexpr int kSettleMs = 300;
@@ -92,7 +91,7 @@ int CSerialPort::OpenByDescription(const char* pszDescription, int nBaudRate, in
 // The box is driven byte by byte: small latency, fixed transfer sizes, then let the line settle.
 int CSerialPort::Configure(int nBaudRate)
 {
-    Call(m_pApi->pfnSetUSBParameters, m_ftHandle, kTransferSize, kTransferSize);
+    Call(m_pApi->pfnSetUSBParameters, m_ftHandle, kUsbTransferSize, kUsbTransferSize);
     Call(m_pApi->pfnSetLatencyTimer, m_ftHandle, kLatencyMs);
     Call(m_pApi->pfnSetDataCharacteristics, m_ftHandle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE);
     Call(m_pApi->pfnSetTimeouts, m_ftHandle, kTimeoutMs, kTimeoutMs);

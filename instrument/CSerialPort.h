@@ -7,6 +7,9 @@
 
 class CSerialPort {
 public:
+    // The USB transfer size every open asks for, in each direction.
+    static constexpr DWORD kUsbTransferSize = 0x4000;
+
     CSerialPort();
     // Uses the given driver table instead of the active one (scripted fakes in tests).
     explicit CSerialPort(const d2xx::D2XX_API& api);

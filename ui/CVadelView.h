@@ -51,6 +51,8 @@ public:
     void OnSensorSetup();
     void OnTimer() { m_acq.OnTimer(); }
     void OnStop() { m_acq.OnStop(); }
+    // The box pane of the status bar was clicked: the chooser, unless a run holds the box.
+    void OnChooseBox();
 
     // The capture plot into the client area.
     void OnDraw(CDC* pDC);

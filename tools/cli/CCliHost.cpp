@@ -38,6 +38,15 @@ void CCliHost::MessageBox(const QString& strText)
     m_err.flush();
 }
 
+void CCliHost::SetStatusText(STATUSPANE nPane, const QString& strText)
+{
+    if (nPane != STATUSPANE::Warning || strText.isEmpty() || strText == m_strLastWarning)
+        return;
+    m_strLastWarning = strText;
+    m_err << strText << "\n";
+    m_err.flush();
+}
+
 void CCliHost::SetControlText(int nId, const QString& strText)
 {
     if (nId == res::IDC_SENSOR1)

@@ -31,6 +31,8 @@ public:
     int GetProgressUpper() override { return m_nProgressUpper; }
     void DrawProgressText(const QString& strText) override { m_strElapsed = strText; }
     void Invalidate() override {}
+    // Warnings (other chips present, a box left streaming) go to stderr, once each.
+    void SetStatusText(STATUSPANE nPane, const QString& strText) override;
 
     // What the handlers left behind.
     QStringList m_messages;
@@ -43,6 +45,7 @@ public:
 
 private:
     QTextStream& m_err;
+    QString m_strLastWarning;
     CAcquisition* m_pAcq = nullptr;
 };
 

@@ -43,16 +43,22 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays version information."));
     parser.addOption(version);
-    // Listed for --help only: TakeSimulateOption removes it, with or without =OPTIONS.
+    // Listed for --help only: TakeBoxOptions removes them, --simulate with or without =OPTIONS.
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
-        QStringLiteral("Use the simulated box; --simulate=OPTIONS (fast, silent, absent, stall=K, loop1=MA, "
-                       "loop2=MA, temp=C) configures it. VADEL_SIMULATE does the same.")));
+        QStringLiteral("Use the simulated box; --simulate=OPTIONS (fast, silent, absent, streaming, other, stall=K, "
+                       "loop1=MA, loop2=MA, temp=C) configures it. VADEL_SIMULATE does the same.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("device"),
+        QStringLiteral("The box to use, by the serial or the product string of its chip (see the command list). "
+                       "VADEL_DEVICE does the same; without either, the box chosen in the window, else the first "
+                       "chip."),
+        QStringLiteral("serial")));
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("The command to run (see below)."),
                                  QStringLiteral("<command> [<args>]"));
 
-    QStringList programArgs = TakeSimulateOption(args);
+    QStringList programArgs = TakeBoxOptions(args);
     if (programArgs.isEmpty())
         programArgs << strProgram;
     programArgs[0] = strProgram;

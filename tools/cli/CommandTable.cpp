@@ -7,6 +7,8 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunSensors(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCapture(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunList(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunSelftest(const QStringList& args, QTextStream& out, QTextStream& err);
 
 namespace {
 
@@ -15,6 +17,8 @@ constexpr CLICOMMAND kCommands[] = {
     {"sensors", "Read the board temperature and the two current-loop sensors.", &RunSensors},
     {"capture", "Take a test capture of 256 frames of the selected microphones.", &RunCapture},
     {"record", "Record the selected microphones into a WAV file.", &RunRecord},
+    {"list", "List the dual-channel USB chips, whether each can be opened, and the box in use.", &RunList},
+    {"selftest", "Check the box: identity, every exchange, a stream, the loop currents, the board.", &RunSelftest},
 };
 
 }  // namespace
