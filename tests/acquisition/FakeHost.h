@@ -27,6 +27,7 @@ public:
     int GetProgressUpper() override { return m_nUpper; }
     void DrawProgressText(const QString& strText) override { m_strProgressText = strText; }
     void Invalidate() override { ++m_nInvalidations; }
+    void SetStatusText(STATUSPANE nPane, const QString& strText) override { m_status[nPane] = strText; }
 
     bool m_bValid = true;
     int m_nSaves = 0;
@@ -39,4 +40,5 @@ public:
     int m_nPos = -1;
     QString m_strProgressText;
     int m_nInvalidations = 0;
+    std::map<STATUSPANE, QString> m_status;
 };

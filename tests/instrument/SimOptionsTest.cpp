@@ -27,6 +27,8 @@ void ExpectSame(const SIMOPTIONS& a, const SIMOPTIONS& b)
     EXPECT_EQ(a.bFast, b.bFast);
     EXPECT_EQ(a.bSilent, b.bSilent);
     EXPECT_EQ(a.bAbsent, b.bAbsent);
+    EXPECT_EQ(a.bStreaming, b.bStreaming);
+    EXPECT_EQ(a.bOther, b.bOther);
     EXPECT_EQ(a.nStallBlocks, b.nStallBlocks);
     EXPECT_DOUBLE_EQ(a.dLoop1mA, b.dLoop1mA);
     EXPECT_DOUBLE_EQ(a.dLoop2mA, b.dLoop2mA);
@@ -40,6 +42,7 @@ TEST(SimOptions, AcceptedTexts)
         {" , ,", SIMOPTIONS()},
         {"fast", With([](SIMOPTIONS& o) { o.bFast = true; })},
         {" silent , absent ", With([](SIMOPTIONS& o) { o.bSilent = o.bAbsent = true; })},
+        {"streaming,other", With([](SIMOPTIONS& o) { o.bStreaming = o.bOther = true; })},
         {"stall=0", With([](SIMOPTIONS& o) { o.nStallBlocks = 0; })},
         {"stall = 250,fast", With([](SIMOPTIONS& o) { o.nStallBlocks = 250; o.bFast = true; })},
         {"loop1=4,loop2=20.5,temp=-10.25",
@@ -72,7 +75,7 @@ TEST(SimOptions, RefusedTextsSayWhatIsWrongAndLeaveOptionsAlone)
         {"stall=-1", "'stall=-1'"},    {"stall=2x", "'stall=2x'"},    {"stall=1.5", "'stall=1.5'"},
         {"loop1=abc", "'loop1=abc'"},  {"loop1=30", "'loop1=30'"},    {"loop2=-1", "'loop2=-1'"},
         {"loop2=nan", "'loop2=nan'"},  {"loop1=inf", "'loop1=inf'"},  {"temp=600", "'temp=600'"},
-        {"temp=12,5", "'5'"},           {"temp=", "'temp='"},
+        {"temp=12,5", "'5'"},           {"temp=", "'temp='"},        {"other=1", "'other'"},
     };
     for (const BADCASE& c : cases) {
         SCOPED_TRACE(c.pszText);

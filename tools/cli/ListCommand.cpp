@@ -82,13 +82,13 @@ int RunList(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     const CHOICE choice = CurrentChoice();
-    std::vector<QStringList> rows{{QString(), QStringLiteral("BACK END"), QStringLiteral("INDICES"),
+    std::vector<QStringList> rows{{QStringLiteral(" "), QStringLiteral("BACK END"), QStringLiteral("INDICES"),
                                    QStringLiteral("SERIAL"), QStringLiteral("PRODUCT"), QStringLiteral("STATE")}};
     int nChosen = 0;
     for (const box::CHIPSURVEY& entry : survey) {
         const bool bChosen = box::IsChosen(entry.chip, choice.strDevice);
         nChosen += bChosen ? 1 : 0;
-        rows.push_back({bChosen ? QStringLiteral("*") : QString(), QString::fromUtf8(entry.strBackend.c_str()),
+        rows.push_back({bChosen ? QStringLiteral("*") : QStringLiteral(" "), QString::fromUtf8(entry.strBackend.c_str()),
                         QStringLiteral("%1, %2").arg(entry.chip.nIndexA).arg(entry.chip.nIndexB),
                         entry.chip.strSerial.empty() ? QStringLiteral("?") : QString::fromStdString(entry.chip.strSerial),
                         entry.chip.strProduct.empty() ? QStringLiteral("?")
