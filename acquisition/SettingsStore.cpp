@@ -78,7 +78,8 @@ void CSettingsStore::Load(SETTINGS& settings)
     }
     s.endGroup();
 
-    const QVariant device = s.value(QString::fromLatin1(kBoxSection) + QLatin1Char('/') + QString::fromLatin1(kDeviceEntry));
+    const QVariant device =
+        s.value(QString::fromLatin1(kBoxSection) + QLatin1Char('/') + QString::fromLatin1(kDeviceEntry));
     if (device.isValid())
         settings.strDevice = device.toString().trimmed();
 }

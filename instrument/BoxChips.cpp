@@ -65,7 +65,7 @@ bool Names(const std::string& strBase, const char* pszSeparator, const std::stri
         return false;
     const std::string strSep = pszSeparator;
     return SameText(strChoice, strBase, bAnyCase) || SameText(strChoice, strBase + strSep + "A", bAnyCase) ||
-           SameText(strChoice, strBase + strSep + "B", bAnyCase);
+        SameText(strChoice, strBase + strSep + "B", bAnyCase);
 }
 
 }  // namespace
@@ -91,19 +91,20 @@ std::vector<CHIPENTRY> ListChips(const D2XX_API& api)
         const char chProductA = SplitLetter(a.strDescription, " ", strProductA);
         const char chProductB = SplitLetter(b.strDescription, " ", strProductB);
         const bool bBySerial = !a.strSerial.empty() && chSerialA == 'A' && chSerialB == 'B' && strSerialA == strSerialB;
-        const bool bByProduct = a.strSerial.empty() && b.strSerial.empty() && chProductA == 'A' &&
-                                chProductB == 'B' && strProductA == strProductB;
+        const bool bByProduct = a.strSerial.empty() && b.strSerial.empty() && chProductA == 'A' && chProductB == 'B' &&
+            strProductA == strProductB;
         // Without readable strings (no permission) a pair still shows; drivers list a chip's
         // channels side by side, from an even index on.
-        const bool bUnread = i % 2 == 0 && a.strSerial.empty() && b.strSerial.empty() &&
-                             a.strDescription.empty() && b.strDescription.empty();
+        const bool bUnread = i % 2 == 0 && a.strSerial.empty() && b.strSerial.empty() && a.strDescription.empty() &&
+            b.strDescription.empty();
         if (!bBySerial && !bByProduct && !bUnread)
             continue;
         CHIPENTRY chip;
         chip.nIndexA = static_cast<int>(i);
         chip.nIndexB = static_cast<int>(i + 1);
         chip.strSerial = bBySerial ? strSerialA : std::string();
-        chip.strProduct = chProductA == 'A' && chProductB == 'B' && strProductA == strProductB ? strProductA : std::string();
+        chip.strProduct =
+            chProductA == 'A' && chProductB == 'B' && strProductA == strProductB ? strProductA : std::string();
         chip.nFlags = a.nFlags;
         chip.nLocId = a.nLocId;
         chips.push_back(chip);

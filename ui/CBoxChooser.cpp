@@ -38,7 +38,8 @@ CBoxChooser::CBoxChooser(const QString& strCurrent, const QString& strOverride, 
     connect(m_pList, &QTreeWidget::itemSelectionChanged, this, [this] { OnRowChosen(); });
     connect(m_pList, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
 
-    pLayout->addWidget(new QLabel(QStringLiteral("Box (serial or product string; empty: the first chip found):"), this));
+    pLayout->addWidget(
+        new QLabel(QStringLiteral("Box (serial or product string; empty: the first chip found):"), this));
     m_pField = new QLineEdit(strCurrent, this);
     m_pField->setObjectName(QStringLiteral("boxField"));
     pLayout->addWidget(m_pField);
@@ -65,7 +66,8 @@ void CBoxChooser::SetChips(const std::vector<box::CHIPSURVEY>& survey)
     m_pList->clear();
     for (const box::CHIPSURVEY& entry : survey) {
         auto* pItem = new QTreeWidgetItem(m_pList);
-        pItem->setText(0, entry.chip.strSerial.empty() ? QStringLiteral("?") : QString::fromStdString(entry.chip.strSerial));
+        pItem->setText(
+            0, entry.chip.strSerial.empty() ? QStringLiteral("?") : QString::fromStdString(entry.chip.strSerial));
         pItem->setText(1, QString::fromStdString(entry.chip.strProduct));
         pItem->setText(2, QString::fromStdString(entry.strBackend));
         pItem->setText(3, QStringLiteral("%1, %2").arg(entry.chip.nIndexA).arg(entry.chip.nIndexB));
@@ -91,9 +93,15 @@ void CBoxChooser::OnRowChosen()
         m_pField->setText(pItem->data(0, Qt::UserRole).toString());
 }
 
-void CBoxChooser::OnRefresh() { SetChips(box::SurveyChips()); }
+void CBoxChooser::OnRefresh()
+{
+    SetChips(box::SurveyChips());
+}
 
-QString CBoxChooser::Choice() const { return m_pField->text().trimmed(); }
+QString CBoxChooser::Choice() const
+{
+    return m_pField->text().trimmed();
+}
 
 int CBoxChooser::Run()
 {

@@ -83,7 +83,8 @@ void CViewHost::SetStatusText(STATUSPANE nPane, const QString& strText)
             QObject::connect(pButton, &QToolButton::clicked, &m_view, [pView = &m_view] { pView->OnChooseBox(); });
             pBar->addPermanentWidget(pButton);
         }
-        pButton->setText(strText.isEmpty() ? QStringLiteral("Box") : QString(strText).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        pButton->setText(strText.isEmpty() ? QStringLiteral("Box")
+                                           : QString(strText).replace(QLatin1Char('&'), QStringLiteral("&&")));
         return;
     }
     auto* pLabel = pBar->findChild<QLabel*>(strName);

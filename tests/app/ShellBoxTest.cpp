@@ -43,7 +43,8 @@ private slots:
         // The first chip is not the box: the exchange fails and the status bar says why.
         Go(pView);
         QCOMPARE(fixture.m_strMessages, QStringList{"Serial port exception"});
-        QCOMPARE(BoxPane(pFrame)->text(), QStringLiteral("Box: FT000001 \"Dual RS232-HS\" via simulated (first of 2 chips)"));
+        QCOMPARE(BoxPane(pFrame)->text(),
+                 QStringLiteral("Box: FT000001 \"Dual RS232-HS\" via simulated (first of 2 chips)"));
         auto* pWarning = pFrame->statusBar()->findChild<QLabel*>(QStringLiteral("statusWarning"));
         QVERIFY(pWarning && pWarning->text().contains(QStringLiteral("another chip is present: VDL0001")));
 
@@ -65,15 +66,16 @@ private slots:
         QCOMPARE(BoxPane(pFrame)->text(), QStringLiteral("Box: VDL0001 \"Vadel Sim\" via simulated"));
 
         fixture.Stop();
-        QCOMPARE(QSettings(QStringLiteral("Tirbo"), QStringLiteral("Vadel")).value(QStringLiteral("Box/Device")).toString(),
-                 QStringLiteral("VDL0001"));
+        QCOMPARE(
+            QSettings(QStringLiteral("Tirbo"), QStringLiteral("Vadel")).value(QStringLiteral("Box/Device")).toString(),
+            QStringLiteral("VDL0001"));
     }
 
     void theCommandLineChoosesForOneRunOnly()
     {
         CShellFixture fixture;
-        QSettings(QStringLiteral("Tirbo"), QStringLiteral("Vadel")).setValue(QStringLiteral("Box/Device"),
-                                                                             QStringLiteral("FT000001"));
+        QSettings(QStringLiteral("Tirbo"), QStringLiteral("Vadel"))
+            .setValue(QStringLiteral("Box/Device"), QStringLiteral("FT000001"));
         fixture.m_pApp = std::make_unique<CVadelApp>();
         QVERIFY(fixture.m_pApp->InitInstance({"vadel", "--simulate=fast,other", "--device", "VDL0001"}));
         CMainFrame* pFrame = fixture.m_pApp->GetMainWnd();
@@ -82,8 +84,9 @@ private slots:
         QVERIFY(fixture.m_strMessages.isEmpty());
         QCOMPARE(BoxPane(pFrame)->text(), QStringLiteral("Box: VDL0001 \"Vadel Sim\" via simulated"));
         fixture.Stop();
-        QCOMPARE(QSettings(QStringLiteral("Tirbo"), QStringLiteral("Vadel")).value(QStringLiteral("Box/Device")).toString(),
-                 QStringLiteral("FT000001"));
+        QCOMPARE(
+            QSettings(QStringLiteral("Tirbo"), QStringLiteral("Vadel")).value(QStringLiteral("Box/Device")).toString(),
+            QStringLiteral("FT000001"));
     }
 };
 

@@ -50,7 +50,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err)
                        "loop1=MA, loop2=MA, temp=C) configures it. VADEL_SIMULATE does the same.")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("device"),
-        QStringLiteral("The box to use, by the serial or the product string of its chip (see the command list). "
+        QStringLiteral("The box to use, by the serial or the product string of its chip (the command list shows them). "
                        "VADEL_DEVICE does the same; without either, the box chosen in the window, else the first "
                        "chip."),
         QStringLiteral("serial")));

@@ -88,12 +88,12 @@ int RunList(const QStringList& args, QTextStream& out, QTextStream& err)
     for (const box::CHIPSURVEY& entry : survey) {
         const bool bChosen = box::IsChosen(entry.chip, choice.strDevice);
         nChosen += bChosen ? 1 : 0;
-        rows.push_back({bChosen ? QStringLiteral("*") : QStringLiteral(" "), QString::fromUtf8(entry.strBackend.c_str()),
-                        QStringLiteral("%1, %2").arg(entry.chip.nIndexA).arg(entry.chip.nIndexB),
-                        entry.chip.strSerial.empty() ? QStringLiteral("?") : QString::fromStdString(entry.chip.strSerial),
-                        entry.chip.strProduct.empty() ? QStringLiteral("?")
-                                                      : QString::fromStdString(entry.chip.strProduct),
-                        QString::fromStdString(entry.strState)});
+        rows.push_back(
+            {bChosen ? QStringLiteral("*") : QStringLiteral(" "), QString::fromUtf8(entry.strBackend.c_str()),
+             QStringLiteral("%1, %2").arg(entry.chip.nIndexA).arg(entry.chip.nIndexB),
+             entry.chip.strSerial.empty() ? QStringLiteral("?") : QString::fromStdString(entry.chip.strSerial),
+             entry.chip.strProduct.empty() ? QStringLiteral("?") : QString::fromStdString(entry.chip.strProduct),
+             QString::fromStdString(entry.strState)});
     }
     PrintTable(rows, out);
 

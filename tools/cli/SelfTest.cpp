@@ -127,7 +127,8 @@ void Stream(box::CBoxLink& link, int nPlanned, SELFCHECK& check)
     }
     box::StreamStop(cmd, data);
 
-    const double dSpanUs = figures.nBlocks > 1 ? static_cast<double>(figures.arrivals.back() - figures.arrivals.front()) : 0;
+    const double dSpanUs =
+        figures.nBlocks > 1 ? static_cast<double>(figures.arrivals.back() - figures.arrivals.front()) : 0;
     const double dRate = dSpanUs > 0 ? (figures.nBlocks - 1) * double(box::kFramesPerBlock) * 1e6 / dSpanUs : 0;
     const double dShare = dRate / box::kSampleRate;
     check.bPass = std::fabs(dShare - 1.0) <= kRateTolerance;
@@ -145,10 +146,11 @@ void Stream(box::CBoxLink& link, int nPlanned, SELFCHECK& check)
     const double dLongest = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
     check.lines.push_back(Format("block arrival: every %.2f ms on average, jitter %.2f ms, longest gap %.2f ms", dMean,
                                  dJitter, dLongest));
-    check.lines.push_back(Format("bytes waiting at each read: %d to %d, %.0f on average (USB transfers of up to %u bytes)",
-                                 std::max(figures.nQueuedMin, 0), figures.nQueuedMax,
-                                 figures.nBlocks ? double(figures.nQueuedSum) / figures.nBlocks : 0.0,
-                                 static_cast<unsigned>(CSerialPort::kUsbTransferSize)));
+    check.lines.push_back(
+        Format("bytes waiting at each read: %d to %d, %.0f on average (USB transfers of up to %u bytes)",
+               std::max(figures.nQueuedMin, 0), figures.nQueuedMax,
+               figures.nBlocks ? double(figures.nQueuedSum) / figures.nBlocks : 0.0,
+               static_cast<unsigned>(CSerialPort::kUsbTransferSize)));
     check.lines.push_back("overruns: none reported, every block arrived whole");
 }
 

@@ -57,9 +57,9 @@ int RunSelftest(const QStringList& args, QTextStream& out, QTextStream& err)
     for (const SELFCHECK& check : report.checks) {
         for (std::size_t i = 0; i < check.lines.size(); ++i) {
             const QString strLead = i ? QString(27, QLatin1Char(' '))
-                                      : QStringLiteral("  %1  %2").arg(check.bPass ? QStringLiteral("pass")
-                                                                                    : QStringLiteral("FAIL"),
-                                                                       QString::fromStdString(check.strName).leftJustified(19));
+                                      : QStringLiteral("  %1  %2")
+                                            .arg(check.bPass ? QStringLiteral("pass") : QStringLiteral("FAIL"),
+                                                 QString::fromStdString(check.strName).leftJustified(19));
             out << strLead << QString::fromStdString(check.lines[i]) << "\n";
         }
     }
@@ -74,8 +74,8 @@ int RunSelftest(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!bOpened)
         out << "The box could not be opened; nothing else was checked.\n";
     else
-        out << failed.size() << " of " << report.checks.size() << " checks failed: " << failed.join(QStringLiteral(", "))
-            << ".\n";
+        out << failed.size() << " of " << report.checks.size()
+            << " checks failed: " << failed.join(QStringLiteral(", ")) << ".\n";
     return kExitFailure;
 }
 

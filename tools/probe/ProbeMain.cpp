@@ -21,8 +21,9 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription("Reads the sensors of the box and streams a few blocks from it.");
     parser.addHelpOption();
-    parser.addOption({"simulate", "Use the simulated box, with comma-separated OPTIONS (fast, silent, absent, "
-                                  "streaming, other, stall=K, loop1=MA, loop2=MA, temp=C). VADEL_SIMULATE does the same.",
+    parser.addOption({"simulate",
+                      "Use the simulated box, with comma-separated OPTIONS (fast, silent, absent, "
+                      "streaming, other, stall=K, loop1=MA, loop2=MA, temp=C). VADEL_SIMULATE does the same.",
                       "OPTIONS"});
     parser.addOption({"device", "The box to use, by the serial or the product string of its chip (VADEL_DEVICE does "
                                 "the same; default: the first chip).",

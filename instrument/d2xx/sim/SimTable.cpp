@@ -65,8 +65,14 @@ FT_STATUS SimSetTimeouts(FT_HANDLE h, std::uint32_t readMs, std::uint32_t writeM
     return Decoy().Owns(h) ? Decoy().SetTimeouts(h, readMs) : Box().SetTimeouts(h, readMs, writeMs);
 }
 FT_STATUS SimSetFlowControl(FT_HANDLE h, std::uint16_t, std::uint8_t, std::uint8_t) { return SimAccept(h); }
-FT_STATUS SimSetBaudRate(FT_HANDLE h, std::uint32_t baud) { return Decoy().Owns(h) ? Decoy().Accept(h) : Box().SetBaudRate(h, baud); }
-FT_STATUS SimPurge(FT_HANDLE h, std::uint32_t mask) { return Decoy().Owns(h) ? Decoy().Accept(h) : Box().Purge(h, mask); }
+FT_STATUS SimSetBaudRate(FT_HANDLE h, std::uint32_t baud)
+{
+    return Decoy().Owns(h) ? Decoy().Accept(h) : Box().SetBaudRate(h, baud);
+}
+FT_STATUS SimPurge(FT_HANDLE h, std::uint32_t mask)
+{
+    return Decoy().Owns(h) ? Decoy().Accept(h) : Box().Purge(h, mask);
+}
 
 FT_STATUS SimRead(FT_HANDLE h, void* buffer, std::uint32_t count, std::uint32_t* pReturned)
 {

@@ -27,7 +27,10 @@ void Put(const std::string& str, void* pDest, std::size_t nSize)
     std::memcpy(pDest, str.data(), std::min(str.size(), nSize - 1));
 }
 
-int Count(const CFakeBus& bus) { return static_cast<int>(bus.m_chips.size() * 2 + bus.m_singles.size()); }
+int Count(const CFakeBus& bus)
+{
+    return static_cast<int>(bus.m_chips.size() * 2 + bus.m_singles.size());
+}
 
 // The chip of a device index, or null for a single-channel device.
 const FAKECHIP* ChipOf(const CFakeBus& bus, int nIndex)
@@ -102,8 +105,8 @@ struct CALLS {
             if (chip.strSerial.empty())
                 continue;
             const bool bB = i % 2 != 0;
-            const std::string strText =
-                nFlags == FT_OPEN_BY_SERIAL_NUMBER ? chip.strSerial + (bB ? "B" : "A") : chip.strProduct + (bB ? " B" : " A");
+            const std::string strText = nFlags == FT_OPEN_BY_SERIAL_NUMBER ? chip.strSerial + (bB ? "B" : "A")
+                                                                           : chip.strProduct + (bB ? " B" : " A");
             if (strText == strWanted)
                 return OpenIndex(i, pHandle);
         }
@@ -189,7 +192,10 @@ CFakeBus::CFakeBus(int nSlot, const char* pszName) : m_nSlot(nSlot)
         CALLS<1>::Fill(m_api);
 }
 
-CFakeBus::~CFakeBus() { g_pBus[m_nSlot] = nullptr; }
+CFakeBus::~CFakeBus()
+{
+    g_pBus[m_nSlot] = nullptr;
+}
 
 int CFakeBus::IndexOf(FT_HANDLE h) const
 {
