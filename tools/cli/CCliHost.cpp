@@ -86,10 +86,8 @@ int TakeSelection(const QCommandLineParser& parser, const QCommandLineOption& mi
                   const QCommandLineOption& buzzer, const QStringList& args, QTextStream& err,
                   CCliHost& host)
 {
-    if (!parser.positionalArguments().isEmpty()) {
-        err << args.value(0) << ": unexpected argument '" << parser.positionalArguments().first() << "'.\n";
-        return cli::kExitUsage;
-    }
+    if (const int nExit = cli::RefuseArguments(parser, args, err); nExit >= 0)
+        return nExit;
     if (parser.isSet(mics) && !ParseMicList(parser.value(mics), host.m_bMicField)) {
         err << args.value(0) << ": --mics takes microphone numbers 1 to 6 separated by commas.\n";
         return cli::kExitUsage;

@@ -33,6 +33,14 @@ int ParseArguments(QCommandLineParser& parser, const QStringList& args, QTextStr
     return -1;
 }
 
+int RefuseArguments(const QCommandLineParser& parser, const QStringList& args, QTextStream& err)
+{
+    if (parser.positionalArguments().isEmpty())
+        return -1;
+    err << args.value(0) << ": unexpected argument '" << parser.positionalArguments().first() << "'.\n";
+    return kExitUsage;
+}
+
 int Run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString strProgram = QStringLiteral("vadel-cli");

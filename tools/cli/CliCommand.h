@@ -32,6 +32,10 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err);
 int ParseArguments(QCommandLineParser& parser, const QStringList& args, QTextStream& out,
                    QTextStream& err);
 
+// Refuses positional arguments of a command that takes none: kExitUsage after saying so,
+// else -1.
+int RefuseArguments(const QCommandLineParser& parser, const QStringList& args, QTextStream& err);
+
 // Help text with the usage line naming strCommandPath.
 QString HelpText(const QCommandLineParser& parser, const QString& strCommandPath);
 

@@ -63,10 +63,8 @@ int RunList(const QStringList& args, QTextStream& out, QTextStream& err)
                        "is marked with *."));
     if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
         return nExit;
-    if (!parser.positionalArguments().isEmpty()) {
-        err << args.value(0) << ": unexpected argument '" << parser.positionalArguments().first() << "'.\n";
-        return kExitUsage;
-    }
+    if (const int nExit = RefuseArguments(parser, args, err); nExit >= 0)
+        return nExit;
     if (!SelectBox(err))
         return kExitFailure;
 

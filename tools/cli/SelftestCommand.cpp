@@ -23,10 +23,8 @@ int RunSelftest(const QStringList& args, QTextStream& out, QTextStream& err)
     parser.addOption(time);
     if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
         return nExit;
-    if (!parser.positionalArguments().isEmpty()) {
-        err << args.value(0) << ": unexpected argument '" << parser.positionalArguments().first() << "'.\n";
-        return kExitUsage;
-    }
+    if (const int nExit = RefuseArguments(parser, args, err); nExit >= 0)
+        return nExit;
     int nSeconds = 0;
     if (!acq::ParseIntegerField(parser.value(time), nSeconds) || !acq::TimeInRange(nSeconds)) {
         err << args.value(0) << ": --time takes a whole number of seconds from 1 to 1500.\n";
