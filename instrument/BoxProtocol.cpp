@@ -94,6 +94,8 @@ void StreamAbort(CSerialPort& cmd, CSerialPort& data)
 
 static bool DataArriving(CSerialPort& data)
 {
+    // A driver may start receiving only once asked: ask, give the box time to send, look again.
+    data.GetQueueStatus();
     platform::Sleep(kQuietCheckMs);
     return data.GetQueueStatus() > 0;
 }
