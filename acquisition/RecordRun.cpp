@@ -7,9 +7,11 @@
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
 #include "instrument/CSerialPort.h"
+#include "instrument/d2xx/D2xxApi.h"
 #include "platform/file/CFileException.h"
 #include "platform/file/CMemoryException.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -25,6 +27,29 @@ void AddMessage(RUNRESULT& result, const char* pszText)
     AddMessage(result, QString::fromLatin1(pszText));
 }
 
+// The driver's word on lost stream data: the reason, or null when nothing was lost.
+const char* LossReason(CSerialPort& data)
+{
+    const long nStatus = data.GetModemStatus();
+    if (nStatus < 0)
+        return nullptr;
+    if (nStatus & d2xx::FT_HOST_OVERFLOW)
+        return acq::kLossHostOverflow;
+    if (nStatus & d2xx::FT_LINE_OVERRUN)
+        return acq::kLossChipOverrun;
+    return nullptr;
+}
+
+void ReportLoss(CAcquisition& view, RUNRESULT& result, CSerialPort& data, const char* pszReason)
+{
+    const long long nLost = std::max(data.GetLostBytes(), 0LL);
+    view.m_nLostBytes.store(nLost);
+    result.nLostBytes = nLost;
+    result.strLossReason = QString::fromLatin1(pszReason);
+    result.nEnd = RUNEND::Failure;
+    AddMessage(result, QString::fromLatin1(acq::kMsgDataLost) + '\n' + result.strLossReason);
+}
+
 }  // namespace
 
 int RecordThreadProc(CAcquisition* pView)
@@ -35,6 +60,7 @@ int RecordThreadProc(CAcquisition* pView)
 
     view.m_bRunning = TRUE;
     view.m_bRecording = TRUE;
+    view.m_nLostBytes.store(0);
 
     const int n = p.nChannels;
     const int nWords = n * box::kFramesPerBlock;
@@ -68,6 +94,7 @@ int RecordThreadProc(CAcquisition* pView)
     bool bStreaming = false;
     bool bStreamEnded = false;
     bool bPortFailed = false;
+    const char* pszLoss = nullptr;
     result.series.Reset();
     try {
         file.Begin(n, p.nSampleRate, nBlocks);
@@ -81,6 +108,12 @@ int RecordThreadProc(CAcquisition* pView)
             if (view.m_blockObserver)
                 view.m_blockObserver(i);
             data.ReadBlock(g_wBlockBuffer, box::BlockBytes(n));
+            // A driver that reports the loss only once the data after it has arrived may
+            // have handed us part of it in this block: it is not kept.
+            if ((pszLoss = LossReason(data)) != nullptr) {
+                nBlocks = i;
+                break;
+            }
             box::SwapWords(g_wBlockBuffer, nWords + 1);
             const std::uint16_t wSensor = g_wBlockBuffer[nWords];
             if (i % 2)
@@ -91,15 +124,20 @@ int RecordThreadProc(CAcquisition* pView)
             file.WriteBlock(g_wBlockBuffer, static_cast<DWORD>(2 * nWords));
             if (view.m_bStop.exchange(FALSE)) {
                 nBlocks = i + 1;
+                result.nEnd = view.m_bQuiet ? RUNEND::Signal : RUNEND::Stop;
                 break;
             }
         }
+        if (pszLoss)
+            ReportLoss(view, result, data, pszLoss);
+        else if (result.nEnd == RUNEND::None)
+            result.nEnd = RUNEND::Planned;
 
         bStreaming = false;
         box::StreamStop(cmd, data);
         view.m_nBlock = 0;
         result.series.Finish(nBlocks, p.dSensor1At4mA, p.dSensor1At20mA, p.dSensor2At4mA, p.dSensor2At20mA);
-        bStreamEnded = true;
+        bStreamEnded = !pszLoss;
     } catch (const CMemoryException&) {
         AddMessage(result, acq::kMsgMemoryException);
     } catch (const std::bad_alloc&) {
@@ -107,9 +145,16 @@ int RecordThreadProc(CAcquisition* pView)
     } catch (const CFileException&) {
         AddMessage(result, acq::kMsgFileException);
     } catch (int) {
-        AddMessage(result, acq::kMsgSerialPortException);
-        bPortFailed = true;
+        // A read cut short at a loss of data is no failure of the port: the box still streams.
+        if ((pszLoss = LossReason(data)) != nullptr) {
+            ReportLoss(view, result, data, pszLoss);
+        } else {
+            AddMessage(result, acq::kMsgSerialPortException);
+            bPortFailed = true;
+        }
     }
+    if (!result.messages.isEmpty())
+        result.nEnd = RUNEND::Failure;
 
     if (bStreaming) {
         // The box itself is fine after a file or memory failure: end its stream properly.

@@ -252,6 +252,22 @@ int CSerialPort::GetQueueStatus()
     return static_cast<int>(dwQueued);
 }
 
+long CSerialPort::GetModemStatus()
+{
+    std::uint32_t nStatus = 0;
+    if (!m_bOpen || Call(m_pApi->pfnGetModemStatus, m_ftHandle, &nStatus) != FT_OK)
+        return -1;
+    return static_cast<long>(nStatus);
+}
+
+long long CSerialPort::GetLostBytes()
+{
+    std::uint64_t nLost = 0;
+    if (!m_bOpen || Call(m_pApi->pfnGetLostBytes, m_ftHandle, &nLost) != FT_OK)
+        return -1;
+    return static_cast<long long>(nLost);
+}
+
 void CSerialPort::SetRts(bool bOn)
 {
     if (bOn)

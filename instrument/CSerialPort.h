@@ -39,6 +39,10 @@ public:
     int Purge();
     int GetQueueStatus();
     void SetRts(bool bOn);
+    // The driver's modem status word (modem byte, then line byte with its overrun bit), or -1.
+    long GetModemStatus();
+    // Received bytes the driver dropped since the last purge, or -1 when it cannot tell.
+    long long GetLostBytes();
 
     void EnableExceptions();
     void DisableExceptions();

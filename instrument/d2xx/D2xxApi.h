@@ -36,6 +36,14 @@ inline constexpr std::uint32_t FT_PURGE_TX = 2;
 inline constexpr std::uint32_t FT_OPEN_BY_SERIAL_NUMBER = 1;
 inline constexpr std::uint32_t FT_OPEN_BY_DESCRIPTION = 2;
 
+// The modem status word: the chip's modem status byte, then its line status byte.
+inline constexpr std::uint32_t FT_MODEM_CTS = 0x0010;
+inline constexpr std::uint32_t FT_MODEM_DSR = 0x0020;
+inline constexpr std::uint32_t FT_LINE_OVERRUN = 0x0200;   // the chip's receive buffer overflowed
+inline constexpr std::uint32_t FT_LINE_FRAMING = 0x0800;
+// Our own back ends only: the driver's receive buffer on the host overflowed.
+inline constexpr std::uint32_t FT_HOST_OVERFLOW = 0x10000;
+
 // EEPROM image. Only the leading fields are used; the reserved tail leaves room for
 // a driver that fills a longer record than we name here.
 struct FT_PROGRAM_DATA {
@@ -81,6 +89,12 @@ struct D2XX_API {
     FT_STATUS (*pfnEE_UAWrite)(FT_HANDLE h, std::uint8_t* pData, std::uint32_t len) = nullptr;
     // Makes the chip reload its freshly programmed EEPROM.
     FT_STATUS (*pfnResetPort)(FT_HANDLE h) = nullptr;
+    // Modem status in the low byte, line status in the next (FT_LINE_*). A loss of received
+    // data stays reported until the receive side is purged.
+    FT_STATUS (*pfnGetModemStatus)(FT_HANDLE h, std::uint32_t* pStatus) = nullptr;
+    // Our own back ends only (the vendor's has no such call): received bytes the driver had
+    // to drop since the last receive purge, because they followed a loss or found no room.
+    FT_STATUS (*pfnGetLostBytes)(FT_HANDLE h, std::uint64_t* pBytes) = nullptr;
 };
 
 }  // namespace d2xx

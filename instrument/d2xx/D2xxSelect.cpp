@@ -63,6 +63,8 @@ const D2XX_API& NoBackendTable()
         Refuse(t.pfnEE_UARead, false);
         Refuse(t.pfnEE_UAWrite, false);
         Refuse(t.pfnResetPort, false);
+        Refuse(t.pfnGetModemStatus, false);
+        Refuse(t.pfnGetLostBytes, false);
         return t;
     }();
     return api;

@@ -7,31 +7,34 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace d2xx {
 namespace {
 
-// Bounds how long closing waits for the reader's transfer in flight; a live chip answers
-// within its latency timer anyway.
-constexpr int kReaderTransferMs = 200;
 constexpr std::uint32_t kMaxChunk = 65536;
 constexpr std::uint32_t kHighSpeedOnlyBaud = 3000000;
 constexpr std::uint16_t kFlowDtrDsr = 0x0200;
 constexpr std::uint16_t kFlowXonXoff = 0x0400;
+constexpr int kEepromBytes = 256;
+// Offsets of the string lengths in the chip's EEPROM image.
+constexpr int kManufacturerLength = 0x0F;
+constexpr int kProductLength = 0x11;
+constexpr int kSerialLength = 0x13;
 
 FT_STATUS UsbStatus(int rc)
 {
     return rc >= 0 ? FT_OK : FT_IO_ERROR;
 }
 
-void CopyText(const char* psz, char* pDest, std::size_t nSize)
+void CopyText(const std::string& str, char* pDest, std::size_t nSize)
 {
     if (!pDest)
         return;
-    const std::size_t n = strnlen(psz, nSize - 1);
-    std::memcpy(pDest, psz, n);
+    const std::size_t n = std::min(str.size(), nSize - 1);
+    std::memcpy(pDest, str.data(), n);
     pDest[n] = 0;
 }
 
@@ -66,9 +69,7 @@ FT_STATUS CLibftdiChannel::Open(int nIndex, std::unique_ptr<CLibftdiChannel>& pC
         ftdi_free(pContext);
         return FT_DEVICE_NOT_OPENED;
     }
-    pContext->usb_read_timeout = kReaderTransferMs;
     pChannel.reset(new CLibftdiChannel(pContext, nIndex));
-    pChannel->StartReader();
     return FT_OK;
 }
 
@@ -104,63 +105,23 @@ FT_STATUS CLibftdiChannel::OpenByText(const char* pszText, bool bSerial, std::un
 
 CLibftdiChannel::~CLibftdiChannel()
 {
-    StopReader();
+    {
+        std::lock_guard lock(m_streamMutex);
+        StopReceiving();
+    }
+    m_ring.SetFault();
     // Releasing the interface lets libusb reattach the kernel driver.
     ftdi_usb_close(m_pContext);
     ftdi_free(m_pContext);
-}
-
-void CLibftdiChannel::StartReader()
-{
-    m_reader = std::thread([this] { ReaderLoop(); });
-}
-
-void CLibftdiChannel::StopReader()
-{
-    m_bStop.store(true);
-    if (m_reader.joinable())
-        m_reader.join();
-    m_ring.SetFault();
-}
-
-void CLibftdiChannel::ReaderLoop()
-{
-    std::vector<unsigned char> buffer(kMaxChunk);
-    while (!m_bStop.load()) {
-        // Let a purge or a chunk-size change in; the mutex alone is not fair.
-        while (m_nWaiting.load() > 0 && !m_bStop.load())
-            std::this_thread::yield();
-        std::lock_guard lock(m_readMutex);
-        const int nWant = static_cast<int>(std::min(m_nChunk.load(), kMaxChunk));
-        const int n = ftdi_read_data(m_pContext, buffer.data(), nWant);
-        if (n > 0) {
-            // Still under the lock, so a purge cannot slip between the transfer and the store.
-            m_ring.Write(buffer.data(), static_cast<std::size_t>(n));
-        } else if (n < 0 && n != LIBUSB_ERROR_TIMEOUT && n != LIBUSB_ERROR_INTERRUPTED) {
-            m_ring.SetFault();  // unplugged or broken: pending reads end now, not at their timeout
-            return;
-        }
-    }
 }
 
 FT_STATUS CLibftdiChannel::SetUsbParameters(std::uint32_t nIn, std::uint32_t nOut)
 {
     if (nIn == 0 || nOut == 0)
         return FT_INVALID_PARAMETER;
-    const std::uint32_t nChunk = std::min(nIn, kMaxChunk);
-    int rc = 0;
-    {
-        ++m_nWaiting;
-        std::lock_guard lock(m_readMutex);
-        --m_nWaiting;
-        rc = ftdi_read_data_set_chunksize(m_pContext, nChunk);
-        if (rc >= 0)
-            m_nChunk.store(nChunk);
-    }
+    // The receive side sizes its own transfers (see kTransferBytes); writes follow nOut.
     std::lock_guard lock(m_controlMutex);
-    if (rc >= 0)
-        rc = ftdi_write_data_set_chunksize(m_pContext, std::min(nOut, kMaxChunk));
-    return UsbStatus(rc);
+    return UsbStatus(ftdi_write_data_set_chunksize(m_pContext, std::min(nOut, kMaxChunk)));
 }
 
 FT_STATUS CLibftdiChannel::SetLatencyTimer(std::uint8_t nMs)
@@ -221,43 +182,6 @@ FT_STATUS CLibftdiChannel::SetBaudRate(std::uint32_t nBaud)
     return UsbStatus(rc);
 }
 
-FT_STATUS CLibftdiChannel::Purge(std::uint32_t nMask)
-{
-    if (nMask & ~(FT_PURGE_RX | FT_PURGE_TX))
-        return FT_INVALID_PARAMETER;
-    int rc = 0;
-    if (nMask & FT_PURGE_RX) {
-        ++m_nWaiting;
-        std::lock_guard lock(m_readMutex);
-        --m_nWaiting;
-        rc = ftdi_tciflush(m_pContext);
-        m_ring.Clear();
-    }
-    if ((nMask & FT_PURGE_TX) && rc >= 0) {
-        std::lock_guard lock(m_controlMutex);
-        rc = ftdi_tcoflush(m_pContext);
-    }
-    return UsbStatus(rc);
-}
-
-FT_STATUS CLibftdiChannel::Read(void* pBuffer, std::uint32_t nCount, std::uint32_t* pReturned)
-{
-    if (pReturned)
-        *pReturned = 0;
-    if (!pBuffer && nCount > 0)
-        return FT_INVALID_PARAMETER;
-    const std::size_t nGot = m_ring.Read(static_cast<std::uint8_t*>(pBuffer), nCount,
-                                         std::chrono::milliseconds(m_nReadTimeoutMs.load()));
-    if (pReturned)
-        *pReturned = static_cast<std::uint32_t>(nGot);
-    if (nGot == nCount)
-        return FT_OK;
-    // A gap in the stream or a vanished chip is an error; a plain timeout shows in the count.
-    if (m_ring.Overflowed() || m_ring.Faulted())
-        return FT_IO_ERROR;
-    return FT_OK;
-}
-
 FT_STATUS CLibftdiChannel::Write(const void* pBuffer, std::uint32_t nCount, std::uint32_t* pWritten)
 {
     if (pWritten)
@@ -275,18 +199,27 @@ FT_STATUS CLibftdiChannel::Write(const void* pBuffer, std::uint32_t nCount, std:
     return FT_OK;
 }
 
-FT_STATUS CLibftdiChannel::QueueStatus(std::uint32_t* pRxBytes)
-{
-    if (!pRxBytes)
-        return FT_INVALID_PARAMETER;
-    *pRxBytes = static_cast<std::uint32_t>(m_ring.Available());
-    return (*pRxBytes == 0 && m_ring.Faulted()) ? FT_IO_ERROR : FT_OK;
-}
-
 FT_STATUS CLibftdiChannel::SetRts(bool bOn)
 {
     std::lock_guard lock(m_controlMutex);
     return UsbStatus(ftdi_setrts(m_pContext, bOn ? 1 : 0));
+}
+
+bool CLibftdiChannel::EepromStrings(std::string& strManufacturer, std::string& strProduct, std::string& strSerial)
+{
+    unsigned char image[kEepromBytes] = {};
+    if (ftdi_get_eeprom_buf(m_pContext, image, sizeof image) < 0)
+        return false;
+    // libftdi keeps no copy of a string whose length is 0 and would read through a null pointer.
+    char szManufacturer[128] = {}, szProduct[128] = {}, szSerial[128] = {};
+    if (ftdi_eeprom_get_strings(m_pContext, image[kManufacturerLength] / 2 ? szManufacturer : nullptr,
+                                sizeof szManufacturer, image[kProductLength] / 2 ? szProduct : nullptr,
+                                sizeof szProduct, image[kSerialLength] / 2 ? szSerial : nullptr, sizeof szSerial) < 0)
+        return false;
+    strManufacturer = szManufacturer;
+    strProduct = szProduct;
+    strSerial = szSerial;
+    return true;
 }
 
 FT_STATUS CLibftdiChannel::EepromRead(FT_PROGRAM_DATA* pData)
@@ -294,22 +227,20 @@ FT_STATUS CLibftdiChannel::EepromRead(FT_PROGRAM_DATA* pData)
     if (!pData)
         return FT_INVALID_PARAMETER;
     std::lock_guard lock(m_controlMutex);
-    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0)
-        return FT_EEPROM_READ_FAILED;
-    char szManufacturer[32] = {}, szProduct[64] = {}, szSerial[16] = {};
-    if (ftdi_eeprom_get_strings(m_pContext, szManufacturer, sizeof szManufacturer, szProduct, sizeof szProduct,
-                                szSerial, sizeof szSerial) < 0)
+    std::string strManufacturer, strProduct, strSerial;
+    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0 ||
+        !EepromStrings(strManufacturer, strProduct, strSerial))
         return FT_EEPROM_READ_FAILED;
     int nVendor = 0, nProduct = 0;
     ftdi_get_eeprom_value(m_pContext, VENDOR_ID, &nVendor);
     ftdi_get_eeprom_value(m_pContext, PRODUCT_ID, &nProduct);
     pData->VendorId = static_cast<std::uint16_t>(nVendor);
     pData->ProductId = static_cast<std::uint16_t>(nProduct);
-    CopyText(szManufacturer, pData->Manufacturer, 32);
-    CopyText(szProduct, pData->Description, 64);
-    CopyText(szSerial, pData->SerialNumber, 16);
+    CopyText(strManufacturer, pData->Manufacturer, 32);
+    CopyText(strProduct, pData->Description, 64);
+    CopyText(strSerial, pData->SerialNumber, 16);
     // The chip's image has no separate manufacturer id.
-    CopyText("", pData->ManufacturerId, 16);
+    CopyText(std::string(), pData->ManufacturerId, 16);
     return FT_OK;
 }
 
@@ -319,14 +250,13 @@ FT_STATUS CLibftdiChannel::EepromProgram(const FT_PROGRAM_DATA* pData)
         return FT_INVALID_PARAMETER;
     std::lock_guard lock(m_controlMutex);
     // Start from the chip's own image so that everything not named here is kept.
-    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0)
+    std::string strManufacturer, strProduct, strSerial;
+    if (ftdi_read_eeprom(m_pContext) < 0 || ftdi_eeprom_decode(m_pContext, 0) < 0 ||
+        !EepromStrings(strManufacturer, strProduct, strSerial))
         return FT_EEPROM_READ_FAILED;
-    char szManufacturer[128] = {}, szProduct[128] = {}, szSerial[128] = {};
-    ftdi_eeprom_get_strings(m_pContext, szManufacturer, sizeof szManufacturer, szProduct, sizeof szProduct, szSerial,
-                            sizeof szSerial);
-    if (ftdi_eeprom_set_strings(m_pContext, pData->Manufacturer ? pData->Manufacturer : szManufacturer,
-                                pData->Description ? pData->Description : szProduct,
-                                pData->SerialNumber ? pData->SerialNumber : szSerial) < 0)
+    if (ftdi_eeprom_set_strings(m_pContext, pData->Manufacturer ? pData->Manufacturer : strManufacturer.c_str(),
+                                pData->Description ? pData->Description : strProduct.c_str(),
+                                pData->SerialNumber ? pData->SerialNumber : strSerial.c_str()) < 0)
         return FT_EEPROM_WRITE_FAILED;
     if (pData->VendorId != 0)
         ftdi_set_eeprom_value(m_pContext, VENDOR_ID, pData->VendorId);
@@ -340,9 +270,8 @@ FT_STATUS CLibftdiChannel::EepromProgram(const FT_PROGRAM_DATA* pData)
 
 FT_STATUS CLibftdiChannel::ResetPort()
 {
-    ++m_nWaiting;
-    std::lock_guard readLock(m_readMutex);
-    --m_nWaiting;
+    std::lock_guard streamLock(m_streamMutex);
+    StopReceiving();
     std::lock_guard lock(m_controlMutex);
     const int rc = libusb_reset_device(m_pContext->usb_dev);
     // NOT_FOUND: the chip came back as a new device (its descriptors changed); reopen it.

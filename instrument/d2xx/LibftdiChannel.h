@@ -1,6 +1,8 @@
 #pragma once
 // One opened interface of a dual-channel chip on libftdi1: its own context, configured after
-// opening, and a reader thread that keeps the chip drained into a ring.
+// opening. The receive side starts with the first read: many bulk IN transfers kept in flight
+// on libftdi's device handle, their status bytes examined and stripped into a ring. A channel
+// that is never read (the command channel) never polls the chip.
 #include "instrument/d2xx/D2xxApi.h"
 #include "instrument/d2xx/LibftdiRing.h"
 
@@ -10,15 +12,26 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct ftdi_context;
+struct libusb_transfer;
 
 namespace d2xx {
 
 class CLibftdiChannel {
 public:
-    // At one second of the box's stream this still leaves room to spare.
-    static constexpr std::size_t kRingBytes = 1u << 20;
+    // Seconds of the box's stream, for a reader that falls behind.
+    static constexpr std::size_t kRingBytes = 4u << 20;
+    // At a 1 ms latency every transfer ends with the chip's first short packet, about 375 bytes
+    // at the box's rate: how long the host may stall without loss depends on how many
+    // transfers wait, not on their size. Their number grows with the traffic (by kGrowth for
+    // each transfer that brought data), so a short exchange keeps few and a stream reaches the
+    // most within a second; 2048 cover two seconds of the box's stream in 4 MiB (usbfs allows 16).
+    static constexpr int kTransferBytes = 2048;
+    static constexpr int kInitialTransfers = 64;
+    static constexpr int kGrowth = 3;
+    static constexpr int kMaxTransfers = 2048;
 
     // Opens the interface behind a device index: chip index / 2, interface A or B by parity.
     static FT_STATUS Open(int nIndex, std::unique_ptr<CLibftdiChannel>& pChannel);
@@ -46,24 +59,45 @@ public:
     FT_STATUS EepromRead(FT_PROGRAM_DATA* pData);
     FT_STATUS EepromProgram(const FT_PROGRAM_DATA* pData);
     FT_STATUS ResetPort();
+    FT_STATUS ModemStatus(std::uint32_t* pStatus);
+    FT_STATUS LostBytes(std::uint64_t* pBytes);
+
+    // Receive transfers waiting at the chip right now (tests and benchmarks).
+    int TransfersInFlight() const { return m_nInFlight.load(); }
 
 private:
     CLibftdiChannel(ftdi_context* pContext, int nIndex);
-    void StartReader();
-    void ReaderLoop();
-    void StopReader();
+    // Both under m_streamMutex. Stopping cancels every transfer and waits for their return.
+    FT_STATUS StartReceiving();
+    void StopReceiving();
+    bool SubmitOne();
+    void EventLoop();
+    static void OnTransfer(libusb_transfer* pTransfer);
+    // A transfer that will not be sent again; the last one back from a broken chip ends the stream.
+    void Retire(bool bBroken);
+    void Received(libusb_transfer* pTransfer);
+    // The strings the chip's EEPROM holds; libftdi leaves a string out when its length is 0.
+    bool EepromStrings(std::string& strManufacturer, std::string& strProduct, std::string& strSerial);
 
     ftdi_context* m_pContext;
     const int m_nIndex;
     CByteRing m_ring;
-    std::thread m_reader;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<std::uint32_t> m_nChunk{4096};
     std::atomic<std::uint32_t> m_nReadTimeoutMs{0};
-    std::atomic<int> m_nWaiting{0};  // callers queued for m_readMutex
-    // libftdi keeps its own read buffer in the context: the reader's transfers, purges and
-    // chunk-size changes must not overlap.
-    std::mutex m_readMutex;
+
+    std::mutex m_streamMutex;  // starting, stopping, purging the receive side
+    bool m_bReceiving = false;
+    std::thread m_events;
+    std::atomic<bool> m_bStopping{false};
+    std::atomic<int> m_nInFlight{0};
+    std::atomic<int> m_nAllocated{0};
+    std::atomic<long long> m_nCallbacks{0};
+    std::atomic<long long> m_nPasses{0};
+    std::atomic<bool> m_bBroken{false};  // rounds of the receiving side's event loop
+    std::vector<libusb_transfer*> m_transfers;  // every transfer allocated, freed when stopped
+    std::mutex m_transfersMutex;                // m_transfers, grown from the event thread
+    std::atomic<std::uint32_t> m_nLastStatus{0};
+    std::atomic<bool> m_bLossReported{false};  // a read reached the end of the usable stream
+
     // Control requests and writes from the port's thread share the context's other fields.
     std::mutex m_controlMutex;
 };

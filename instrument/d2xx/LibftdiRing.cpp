@@ -14,7 +14,7 @@ bool CByteRing::Write(const std::uint8_t* pData, std::size_t nCount)
     std::size_t nAccepted = 0;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_bOverflowed) {
+        if (m_nLoss == LOSS::None) {
             const std::size_t nCapacity = m_buffer.size();
             nAccepted = std::min(nCount, nCapacity - m_nSize);
             std::size_t nTail = (m_nHead + m_nSize) % nCapacity;
@@ -24,7 +24,8 @@ bool CByteRing::Write(const std::uint8_t* pData, std::size_t nCount)
             m_nSize += nAccepted;
         }
         if (nAccepted < nCount) {
-            m_bOverflowed = true;
+            if (m_nLoss == LOSS::None)
+                m_nLoss = LOSS::Overflow;
             m_nDropped += nCount - nAccepted;
         }
     }
@@ -36,7 +37,7 @@ std::size_t CByteRing::Read(std::uint8_t* pBuffer, std::size_t nCount, std::chro
 {
     std::unique_lock lock(m_mutex);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    m_cvData.wait_until(lock, deadline, [&] { return m_nSize >= nCount || m_bOverflowed || m_bFaulted; });
+    m_cvData.wait_until(lock, deadline, [&] { return m_nSize >= nCount || m_nLoss != LOSS::None || m_bFaulted; });
 
     const std::size_t nCapacity = m_buffer.size();
     const std::size_t nTaken = std::min(nCount, m_nSize);
@@ -54,10 +55,26 @@ std::size_t CByteRing::Available() const
     return m_nSize;
 }
 
+void CByteRing::MarkChipLoss()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_nLoss == LOSS::None)
+            m_nLoss = LOSS::Chip;
+    }
+    m_cvData.notify_all();
+}
+
 bool CByteRing::Overflowed() const
 {
     std::lock_guard lock(m_mutex);
-    return m_bOverflowed;
+    return m_nLoss != LOSS::None;
+}
+
+CByteRing::LOSS CByteRing::Loss() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nLoss;
 }
 
 std::uint64_t CByteRing::DroppedBytes() const
@@ -71,7 +88,8 @@ void CByteRing::Clear()
     std::lock_guard lock(m_mutex);
     m_nHead = 0;
     m_nSize = 0;
-    m_bOverflowed = false;
+    m_nLoss = LOSS::None;
+    m_nDropped = 0;
 }
 
 void CByteRing::SetFault()

@@ -17,10 +17,15 @@ public:
     CByteRing(const CByteRing&) = delete;
     CByteRing& operator=(const CByteRing&) = delete;
 
+    // Why the stream in the ring ends before the bytes that reached it.
+    enum class LOSS { None, Overflow, Chip };
+
     // Appends what fits. When bytes had to be dropped the ring is marked overflowed and takes
     // nothing more until Clear: what followed the gap would be misaligned with what preceded it.
     // Returns false when anything was dropped.
     bool Write(const std::uint8_t* pData, std::size_t nCount);
+    // The chip lost bytes before the ones that come next: they are dropped like an overflow's.
+    void MarkChipLoss();
 
     // Waits until nCount bytes are there, the timeout passes, or no more can come (overflow,
     // fault); copies what is there, at most nCount, and returns that count.
@@ -28,7 +33,9 @@ public:
 
     std::size_t Available() const;
     std::size_t Capacity() const { return m_buffer.size(); }
+    // True after any loss, an overflow's or the chip's.
     bool Overflowed() const;
+    LOSS Loss() const;
     std::uint64_t DroppedBytes() const;
 
     // Empties the ring and forgets an overflow (a purge).
@@ -43,7 +50,7 @@ private:
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_nHead = 0;  // next byte to read
     std::size_t m_nSize = 0;
-    bool m_bOverflowed = false;
+    LOSS m_nLoss = LOSS::None;
     bool m_bFaulted = false;
     std::uint64_t m_nDropped = 0;
 };

@@ -205,6 +205,8 @@ D2XX_API MakeTable()
     t.pfnEE_UARead = &UserAreaRead;
     t.pfnEE_UAWrite = &UserAreaWrite;
     t.pfnResetPort = &Forward<&CLibftdiChannel::ResetPort>;
+    t.pfnGetModemStatus = &Forward<&CLibftdiChannel::ModemStatus, std::uint32_t*>;
+    t.pfnGetLostBytes = &Forward<&CLibftdiChannel::LostBytes, std::uint64_t*>;
     return t;
 }
 

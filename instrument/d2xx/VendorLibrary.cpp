@@ -52,6 +52,8 @@ void BindAll(void* h, D2XX_API& t)
     Bind(h, "FT_EE_UAWrite", t.pfnEE_UAWrite);
     // The port reset that makes the chip reload its EEPROM.
     Bind(h, "FT_CyclePort", t.pfnResetPort);
+    // Carries the line status with the chip's overrun bit.
+    Bind(h, "FT_GetModemStatus", t.pfnGetModemStatus);
 }
 
 std::mutex g_loadMutex;

@@ -4,6 +4,7 @@
 #include "SimBoxFixture.h"
 
 #include "acquisition/CAcquisition.h"
+#include "acquisition/Messages.h"
 #include "res/Resource.h"
 #include "acquisition/SensorConversions.h"
 #include "instrument/d2xx/D2xxBackends.h"
@@ -325,6 +326,46 @@ TEST_F(RecordRun, FailuresLeaveAValidOrUntouchedFile)
         EXPECT_FALSE(sim::Box().IsChannelOpen(0) || sim::Box().IsChannelOpen(1));
         EXPECT_TRUE(host.m_enabled[IDC_START]) << "the form returns to idle";
     }
+}
+
+// The chip loses bytes inside block 7 and the driver tells of it once the block has arrived:
+// that block is not kept, the box's stream is ended properly, and the operator learns why.
+TEST_F(RecordRun, LostDataEndsTheRunAfterTheLastIntactBlock)
+{
+    Configure("overrun=7");
+    CAcquisition acq(m_host);
+    Tick(acq, {1, 2});
+    acq.m_nTime = 5;
+    acq.m_strOutputFile = Path("lost.wav");
+    RunToEnd(acq);
+
+    ASSERT_EQ(m_host.m_messages.size(), 1);
+    EXPECT_EQ(m_host.m_messages[0], QString::fromLatin1(kMsgDataLost) + '\n' + QString::fromLatin1(kLossChipOverrun));
+    const RUNRESULT& run = acq.LastRun();
+    EXPECT_EQ(run.nEnd, RUNEND::Failure);
+    EXPECT_EQ(run.nBlocks, 7);
+    EXPECT_FALSE(run.bCompleted);
+    EXPECT_EQ(run.nLostBytes, static_cast<long long>(sim::CSimulatedBox::kOverrunBytes));
+    EXPECT_EQ(acq.m_nLostBytes.load(), run.nLostBytes);
+    EXPECT_EQ(run.strLossReason, QString::fromLatin1(kLossChipOverrun));
+    EXPECT_TRUE(Slurp(acq.m_strOutputFile) == ExpectedFile(48, 7));
+    EXPECT_EQ(g_dCapture[0][0], 12345.0) << "the lost block does not reach the plot";
+    EXPECT_FALSE(sim::Box().IsStreaming());
+    EXPECT_FALSE(sim::Box().IsRtsRaised());
+    EXPECT_EQ(sim::Box().BreachCount(), 0);
+
+    // How other runs ended.
+    Configure("");
+    RunToEnd(acq);
+    EXPECT_EQ(acq.LastRun().nEnd, RUNEND::Planned);
+    EXPECT_EQ(acq.LastRun().nLostBytes, 0);
+    EXPECT_EQ(acq.m_nLostBytes.load(), 0);
+    acq.SetBlockObserver([&](int nBlock) {
+        if (nBlock == 3)
+            acq.m_bStop = TRUE;
+    });
+    RunToEnd(acq);
+    EXPECT_EQ(acq.LastRun().nEnd, RUNEND::Stop);
 }
 
 // A disk that fills during the stream: the box is still there, so its stream, RTS and buzzer

@@ -30,6 +30,7 @@ void ExpectSame(const SIMOPTIONS& a, const SIMOPTIONS& b)
     EXPECT_EQ(a.bStreaming, b.bStreaming);
     EXPECT_EQ(a.bOther, b.bOther);
     EXPECT_EQ(a.nStallBlocks, b.nStallBlocks);
+    EXPECT_EQ(a.nOverrunBlocks, b.nOverrunBlocks);
     EXPECT_DOUBLE_EQ(a.dLoop1mA, b.dLoop1mA);
     EXPECT_DOUBLE_EQ(a.dLoop2mA, b.dLoop2mA);
     EXPECT_DOUBLE_EQ(a.dBoardTempC, b.dBoardTempC);
@@ -49,6 +50,7 @@ TEST(SimOptions, AcceptedTexts)
          With([](SIMOPTIONS& o) { o.dLoop1mA = 4; o.dLoop2mA = 20.5; o.dBoardTempC = -10.25; })},
         {"loop1=+0,temp=578", With([](SIMOPTIONS& o) { o.dLoop1mA = 0; o.dBoardTempC = 578; })},
         {"stall=3,stall=7", With([](SIMOPTIONS& o) { o.nStallBlocks = 7; })},
+        {"overrun=12", With([](SIMOPTIONS& o) { o.nOverrunBlocks = 12; })},
     };
     for (const GOODCASE& c : cases) {
         SCOPED_TRACE(c.pszText);
@@ -75,7 +77,8 @@ TEST(SimOptions, RefusedTextsSayWhatIsWrongAndLeaveOptionsAlone)
         {"stall=-1", "'stall=-1'"},    {"stall=2x", "'stall=2x'"},    {"stall=1.5", "'stall=1.5'"},
         {"loop1=abc", "'loop1=abc'"},  {"loop1=30", "'loop1=30'"},    {"loop2=-1", "'loop2=-1'"},
         {"loop2=nan", "'loop2=nan'"},  {"loop1=inf", "'loop1=inf'"},  {"temp=600", "'temp=600'"},
-        {"temp=12,5", "'5'"},           {"temp=", "'temp='"},        {"other=1", "'other'"},
+        {"temp=12,5", "'5'"},           {"temp=", "'temp='"},          {"overrun=-2", "'overrun=-2'"},
+        {"other=1", "'other'"},
     };
     for (const BADCASE& c : cases) {
         SCOPED_TRACE(c.pszText);

@@ -91,6 +91,12 @@ bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::strin
                             ": stall needs a number of blocks, 0 or more (e.g. stall=100).";
                     return false;
                 }
+            } else if (name == "overrun") {
+                if (!ToCount(value, parsed.nOverrunBlocks)) {
+                    error = "Simulated box option " + Quote(item) +
+                            ": overrun needs a block number, 0 or more (e.g. overrun=100).";
+                    return false;
+                }
             } else if (name == "loop1" || name == "loop2") {
                 double d = 0;
                 if (!ToDouble(value, d) || !InWordRange(LoopWordValue(d))) {
@@ -109,7 +115,8 @@ bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::strin
                 parsed.dBoardTempC = d;
             } else {
                 error = "Unknown simulated box option " + Quote(item) +
-                        " (known: fast, silent, absent, streaming, other, stall=K, loop1=MA, loop2=MA, temp=C).";
+                        " (known: fast, silent, absent, streaming, other, stall=K, overrun=K, loop1=MA, loop2=MA, "
+                        "temp=C).";
                 return false;
             }
         }

@@ -13,13 +13,14 @@ struct SIMOPTIONS {
     bool bStreaming = false;       // still streaming all six inputs from an earlier session at power-on
     bool bOther = false;           // another dual-channel chip, not a box, ahead of the box on the bus
     long long nStallBlocks = -1;   // the stream stops after this many blocks; -1 never
+    long long nOverrunBlocks = -1; // the chip loses bytes inside this block of a stream; -1 never
     double dLoop1mA = 12.0;
     double dLoop2mA = 8.0;
     double dBoardTempC = 25.0;
 };
 
-// Comma-separated options: fast, silent, absent, streaming, other, stall=K, loop1=MA,
-// loop2=MA, temp=C.
+// Comma-separated options: fast, silent, absent, streaming, other, stall=K, overrun=K,
+// loop1=MA, loop2=MA, temp=C.
 // Empty text gives the defaults. On failure `error` says what is wrong and `options` is
 // left unchanged.
 bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::string& error);

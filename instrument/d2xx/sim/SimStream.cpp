@@ -115,6 +115,14 @@ void CSimStream::Take(std::uint8_t* pDest, std::size_t nBytes)
     m_nBlocksDelivered += m_nConsumed / nPerBlock - nBefore;
 }
 
+void CSimStream::Drop(std::size_t nBytes)
+{
+    const long long nPerBlock = m_signal.BlockBytes();
+    const long long nBefore = m_nConsumed / nPerBlock;
+    m_nConsumed += static_cast<long long>(nBytes);
+    m_nBlocksDelivered += m_nConsumed / nPerBlock - nBefore;
+}
+
 void CSimStream::CopyStream(std::uint8_t* pDest, long long nOffset, std::size_t nBytes)
 {
     const long long nPerBlock = m_signal.BlockBytes();

@@ -43,6 +43,12 @@ public:
     std::int64_t TimeFor(std::size_t nBytes) const;
     // Takes nBytes, which must not exceed Available() at the current time.
     void Take(std::uint8_t* pDest, std::size_t nBytes);
+    // Passes over nBytes of the stream, which must be available, as a chip that lost them.
+    void Drop(std::size_t nBytes);
+    // Bytes answered or queued but not yet taken, ahead of the stream itself.
+    std::size_t Queued() const { return m_queue.size(); }
+    // Stream bytes taken, dropped or purged since the stream started.
+    long long StreamOffset() const { return m_nConsumed; }
 
     long long BlocksDelivered() const { return m_nBlocksDelivered; }
 

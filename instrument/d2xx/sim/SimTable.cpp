@@ -118,6 +118,9 @@ FT_STATUS SimEE_UAWrite(FT_HANDLE h, std::uint8_t* pData, std::uint32_t len)
     return Decoy().Owns(h) ? FT_NOT_SUPPORTED : Box().UserAreaWrite(h, pData, len);
 }
 
+FT_STATUS SimGetModemStatus(FT_HANDLE h, std::uint32_t* pStatus) { return Box().ModemStatus(h, pStatus); }
+FT_STATUS SimGetLostBytes(FT_HANDLE h, std::uint64_t* pBytes) { return Box().LostBytes(h, pBytes); }
+
 // The texts are in effect as soon as they are programmed.
 FT_STATUS SimResetPort(FT_HANDLE h) { return SimAccept(h); }
 
@@ -148,6 +151,8 @@ D2XX_API MakeTable()
     api.pfnEE_UARead = SimEE_UARead;
     api.pfnEE_UAWrite = SimEE_UAWrite;
     api.pfnResetPort = SimResetPort;
+    api.pfnGetModemStatus = SimGetModemStatus;
+    api.pfnGetLostBytes = SimGetLostBytes;
     return api;
 }
 

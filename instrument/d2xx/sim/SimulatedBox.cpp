@@ -51,6 +51,8 @@ void CSimulatedBox::Reset(const SIMOPTIONS& options, bool bVirtualClock)
         m_options = options;
         m_firmware.Reset(options);
         m_nAbandoned = 0;
+        m_bLossDone = m_bLineOverrun = false;
+        m_nLost = 0;
         m_clock.SetVirtual(bVirtual);
     }
     m_decoy.Reset();
@@ -305,6 +307,34 @@ bool CSimulatedBox::WaitLocked(std::unique_lock<std::mutex>& lock, FT_HANDLE h, 
     return IsLive(h);
 }
 
+long CSimulatedBox::TakeLocked(std::unique_lock<std::mutex>& lock, FT_HANDLE h, std::uint8_t* pDest, std::uint32_t nCount,
+                               std::int64_t nDeadline)
+{
+    CSimStream& stream = m_firmware.Stream();
+    while (true) {
+        const std::int64_t nNow = m_clock.Now();
+        if (stream.Available(nNow) >= nCount || nNow >= nDeadline)
+            break;
+        const std::int64_t nReady = stream.TimeFor(nCount);
+        const std::int64_t nUntil = nReady < 0 || nReady > nDeadline ? nDeadline : std::max(nReady, nNow);
+        if (!WaitLocked(lock, h, nUntil))
+            return -1;
+    }
+    const auto nTaken = static_cast<std::uint32_t>(std::min<std::size_t>(nCount, stream.Available(m_clock.Now())));
+    stream.Take(pDest, nTaken);
+    return nTaken;
+}
+
+long long CSimulatedBox::BytesBeforeLossLocked() const
+{
+    const CSimStream& stream = m_firmware.Stream();
+    if (m_options.nOverrunBlocks < 0 || m_bLossDone || !stream.IsStreaming())
+        return -1;
+    // Mid-block, so the block that holds the gap is neither whole nor aligned.
+    const long long nAt = m_options.nOverrunBlocks * stream.BlockBytes() + stream.BlockBytes() / 2;
+    return static_cast<long long>(stream.Queued()) + std::max(0LL, nAt - stream.StreamOffset());
+}
+
 FT_STATUS CSimulatedBox::Read(FT_HANDLE h, void* pBuffer, std::uint32_t nCount, std::uint32_t* pReturned)
 {
     if (pReturned)
@@ -326,20 +356,35 @@ FT_STATUS CSimulatedBox::Read(FT_HANDLE h, void* pBuffer, std::uint32_t nCount, 
         return FT_OK;
     }
 
-    CSimStream& stream = m_firmware.Stream();
-    while (true) {
-        const std::int64_t nNow = m_clock.Now();
-        if (stream.Available(nNow) >= nCount || nNow >= nDeadline)
-            break;
-        const std::int64_t nReady = stream.TimeFor(nCount);
-        const std::int64_t nUntil = nReady < 0 || nReady > nDeadline ? nDeadline : std::max(nReady, nNow);
-        if (!WaitLocked(lock, h, nUntil))
+    auto* pDest = static_cast<std::uint8_t*>(pBuffer);
+    std::uint32_t nGot = 0;
+    bool bMore = true;
+    const long long nBeforeLoss = BytesBeforeLossLocked();
+    if (nBeforeLoss >= 0 && nBeforeLoss < nCount) {
+        // As the vendor's driver does: the bytes on both sides of the gap are delivered as
+        // one stream, and the line status tells of the loss from then on.
+        const long nFirst = TakeLocked(lock, h, pDest, static_cast<std::uint32_t>(nBeforeLoss), nDeadline);
+        if (nFirst < 0)
             return FT_INVALID_HANDLE;
+        nGot = static_cast<std::uint32_t>(nFirst);
+        bMore = nGot == nBeforeLoss;
+        if (bMore) {
+            std::uint8_t lost[kOverrunBytes];
+            const long nLost = TakeLocked(lock, h, lost, kOverrunBytes, nDeadline);
+            if (nLost < 0)
+                return FT_INVALID_HANDLE;
+            m_nLost += static_cast<std::uint64_t>(nLost);
+            m_bLossDone = m_bLineOverrun = true;
+        }
     }
-    const auto nTaken = static_cast<std::uint32_t>(std::min<std::size_t>(nCount, stream.Available(m_clock.Now())));
-    stream.Take(static_cast<std::uint8_t*>(pBuffer), nTaken);
+    if (bMore && nGot < nCount) {
+        const long nRest = TakeLocked(lock, h, pDest + nGot, nCount - nGot, nDeadline);
+        if (nRest < 0)
+            return FT_INVALID_HANDLE;
+        nGot += static_cast<std::uint32_t>(nRest);
+    }
     if (pReturned)
-        *pReturned = nTaken;
+        *pReturned = nGot;
     return FT_OK;
 }
 
@@ -390,8 +435,11 @@ FT_STATUS CSimulatedBox::Purge(FT_HANDLE h, std::uint32_t nMask)
     if (nIndex < 0)
         return FT_INVALID_HANDLE;
     // Writes reach the box at once, so only the receive side holds anything.
-    if (nIndex == kDataChannel && (nMask & FT_PURGE_RX))
+    if (nIndex == kDataChannel && (nMask & FT_PURGE_RX)) {
         m_firmware.Stream().Purge(m_clock.Now());
+        m_bLineOverrun = false;
+        m_nLost = 0;
+    }
     return FT_OK;
 }
 
@@ -441,6 +489,31 @@ FT_STATUS CSimulatedBox::UserAreaWrite(FT_HANDLE h, const std::uint8_t* pData, s
 {
     std::lock_guard lock(m_mutex);
     return IsLive(h) ? m_eeprom.WriteUserArea(pData, nLength) : FT_INVALID_HANDLE;
+}
+
+FT_STATUS CSimulatedBox::ModemStatus(FT_HANDLE h, std::uint32_t* pStatus)
+{
+    std::lock_guard lock(m_mutex);
+    const int nIndex = ChannelOf(h);
+    if (nIndex < 0)
+        return FT_INVALID_HANDLE;
+    if (!pStatus)
+        return FT_INVALID_PARAMETER;
+    // The box holds CTS and DSR up while it is there.
+    *pStatus = FT_MODEM_CTS | FT_MODEM_DSR | (nIndex == kDataChannel && m_bLineOverrun ? FT_LINE_OVERRUN : 0);
+    return FT_OK;
+}
+
+FT_STATUS CSimulatedBox::LostBytes(FT_HANDLE h, std::uint64_t* pBytes)
+{
+    std::lock_guard lock(m_mutex);
+    const int nIndex = ChannelOf(h);
+    if (nIndex < 0)
+        return FT_INVALID_HANDLE;
+    if (!pBytes)
+        return FT_INVALID_PARAMETER;
+    *pBytes = nIndex == kDataChannel ? m_nLost : 0;
+    return FT_OK;
 }
 
 }  // namespace sim

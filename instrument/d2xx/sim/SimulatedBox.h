@@ -77,6 +77,11 @@ public:
     d2xx::FT_STATUS UserAreaSize(d2xx::FT_HANDLE h, std::uint32_t* pSize);
     d2xx::FT_STATUS UserAreaRead(d2xx::FT_HANDLE h, std::uint8_t* pData, std::uint32_t nLength, std::uint32_t* pRead);
     d2xx::FT_STATUS UserAreaWrite(d2xx::FT_HANDLE h, const std::uint8_t* pData, std::uint32_t nLength);
+    d2xx::FT_STATUS ModemStatus(d2xx::FT_HANDLE h, std::uint32_t* pStatus);
+    d2xx::FT_STATUS LostBytes(d2xx::FT_HANDLE h, std::uint64_t* pBytes);
+
+    // Bytes the chip loses inside the block the `overrun` option names.
+    static constexpr std::size_t kOverrunBytes = 100;
 
 private:
     struct CHANNEL {
@@ -92,6 +97,12 @@ private:
     d2xx::FT_STATUS OpenLocked(int nIndex, d2xx::FT_HANDLE* pHandle);
     // Waits until nUntil on the box's clock; false if the handle died meanwhile.
     bool WaitLocked(std::unique_lock<std::mutex>& lock, d2xx::FT_HANDLE h, std::int64_t nUntil);
+    // Waits until nCount bytes are there or the deadline passes, then takes what is there
+    // (at most nCount); -1 if the handle died meanwhile.
+    long TakeLocked(std::unique_lock<std::mutex>& lock, d2xx::FT_HANDLE h, std::uint8_t* pDest, std::uint32_t nCount,
+                    std::int64_t nDeadline);
+    // Stream bytes the host still reads before the chip's loss, or -1 when none lies ahead.
+    long long BytesBeforeLossLocked() const;
     void InstallSleepHook(bool bVirtual);
 
     mutable std::mutex m_mutex;
@@ -102,6 +113,9 @@ private:
     CHANNEL m_channels[kChannels];
     std::uint32_t m_nNextGeneration = 1;
     long long m_nAbandoned = 0;
+    bool m_bLossDone = false;     // the `overrun` loss has happened in this stream
+    bool m_bLineOverrun = false;  // reported in the line status until a receive purge
+    std::uint64_t m_nLost = 0;
 
     CSimEeprom m_eeprom;  // survives Reset, as a chip's EEPROM survives a power cycle
     CSimDecoy m_decoy;

@@ -187,6 +187,16 @@ FT_STATUS ResetPort(FT_HANDLE h)
 {
     return Log("ResetPort", h);
 }
+FT_STATUS GetModemStatus(FT_HANDLE h, std::uint32_t* pStatus)
+{
+    *pStatus = Live().m_nModemStatus;
+    return Log("GetModemStatus", h);
+}
+FT_STATUS GetLostBytes(FT_HANDLE h, std::uint64_t* pBytes)
+{
+    *pBytes = Live().m_nLostBytes;
+    return Log("GetLostBytes", h);
+}
 
 }  // namespace
 
@@ -219,6 +229,8 @@ CScriptedD2xx::CScriptedD2xx()
     m_api.pfnEE_UARead = &EeUARead;
     m_api.pfnEE_UAWrite = &EeUAWrite;
     m_api.pfnResetPort = &ResetPort;
+    m_api.pfnGetModemStatus = &GetModemStatus;
+    m_api.pfnGetLostBytes = &GetLostBytes;
 }
 
 CScriptedD2xx::~CScriptedD2xx()

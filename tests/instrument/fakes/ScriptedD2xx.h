@@ -35,6 +35,8 @@ public:
     std::uint32_t m_nWriteAccept = 0xFFFFFFFF;
     std::string m_strTx;
     std::uint32_t m_nQueued = 0;
+    std::uint32_t m_nModemStatus = 0;
+    std::uint64_t m_nLostBytes = 0;
     std::uint32_t m_nDevices = 2;
 
     // EEPROM content the read fills in; the last programmed texts (null pointers as "<null>").
