@@ -7,7 +7,6 @@
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
 #include "instrument/CSerialPort.h"
-#include "instrument/d2xx/D2xxApi.h"
 #include "platform/file/CFileException.h"
 #include "platform/file/CMemoryException.h"
 
@@ -25,19 +24,6 @@ void AddMessage(RUNRESULT& result, const QString& strText)
 void AddMessage(RUNRESULT& result, const char* pszText)
 {
     AddMessage(result, QString::fromLatin1(pszText));
-}
-
-// The driver's word on lost stream data: the reason, or null when nothing was lost.
-const char* LossReason(CSerialPort& data)
-{
-    const long nStatus = data.GetModemStatus();
-    if (nStatus < 0)
-        return nullptr;
-    if (nStatus & d2xx::FT_HOST_OVERFLOW)
-        return acq::kLossHostOverflow;
-    if (nStatus & d2xx::FT_LINE_OVERRUN)
-        return acq::kLossChipOverrun;
-    return nullptr;
 }
 
 void ReportLoss(CAcquisition& view, RUNRESULT& result, CSerialPort& data, const char* pszReason)
@@ -110,7 +96,7 @@ int RecordThreadProc(CAcquisition* pView)
             data.ReadBlock(g_wBlockBuffer, box::BlockBytes(n));
             // A driver that reports the loss only once the data after it has arrived may
             // have handed us part of it in this block: it is not kept.
-            if ((pszLoss = LossReason(data)) != nullptr) {
+            if ((pszLoss = acq::LossReason(data)) != nullptr) {
                 nBlocks = i;
                 break;
             }
@@ -146,7 +132,7 @@ int RecordThreadProc(CAcquisition* pView)
         AddMessage(result, acq::kMsgFileException);
     } catch (int) {
         // A read cut short at a loss of data is no failure of the port: the box still streams.
-        if ((pszLoss = LossReason(data)) != nullptr) {
+        if ((pszLoss = acq::LossReason(data)) != nullptr) {
             ReportLoss(view, result, data, pszLoss);
         } else {
             AddMessage(result, acq::kMsgSerialPortException);

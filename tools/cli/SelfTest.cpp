@@ -1,5 +1,6 @@
 #include "tools/cli/SelfTest.h"
 
+#include "acquisition/BoxStatus.h"
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
 #include "platform/Clock.h"
@@ -106,6 +107,7 @@ void Stream(box::CBoxLink& link, int nPlanned, SELFCHECK& check)
     STREAMFIGURES figures;
     figures.arrivals.reserve(static_cast<std::size_t>(nPlanned));
 
+    const char* pszLoss = nullptr;
     try {
         box::StreamStart(cmd, data, false, kAllInputs);
         for (int b = 0; b < nPlanned; ++b) {
@@ -114,15 +116,28 @@ void Stream(box::CBoxLink& link, int nPlanned, SELFCHECK& check)
             figures.nQueuedMax = std::max(figures.nQueuedMax, nQueued);
             figures.nQueuedSum += nQueued;
             data.ReadBlock(block.data(), nBlockBytes);
+            // The driver may report a loss only once the bytes after it have come: not a whole block.
+            if ((pszLoss = acq::LossReason(data)) != nullptr)
+                break;
             figures.arrivals.push_back(platform::SteadyMicroseconds());
             figures.nBlocks = b + 1;
         }
     } catch (int nError) {
+        // Asked before the stream is stopped: the purge that follows forgets a loss.
+        pszLoss = acq::LossReason(data);
         box::StreamAbort(cmd, data);
         platform::Sleep(box::kStreamSettleMs);
         data.Purge();
         check.lines.push_back(Format("stopped after %d of %d blocks: ", figures.nBlocks, nPlanned) +
-                              CSerialPort::ErrorText(nError) + " (data lost, or the stream ended)");
+                              (pszLoss ? std::string(pszLoss)
+                                       : CSerialPort::ErrorText(nError) + " (the box stopped sending)"));
+        return;
+    }
+    if (pszLoss) {
+        const long long nLost = data.GetLostBytes();
+        box::StreamStop(cmd, data);
+        check.lines.push_back(Format("stopped after %d of %d blocks: ", figures.nBlocks, nPlanned) + pszLoss +
+                              (nLost > 0 ? Format(" (%lld bytes lost)", nLost) : std::string()));
         return;
     }
     box::StreamStop(cmd, data);
@@ -151,7 +166,7 @@ void Stream(box::CBoxLink& link, int nPlanned, SELFCHECK& check)
                std::max(figures.nQueuedMin, 0), figures.nQueuedMax,
                figures.nBlocks ? double(figures.nQueuedSum) / figures.nBlocks : 0.0,
                static_cast<unsigned>(CSerialPort::kUsbTransferSize)));
-    check.lines.push_back("overruns: none reported, every block arrived whole");
+    check.lines.push_back("overruns: none, every block arrived whole");
 }
 
 std::string Eeprom(CSerialPort& port)
