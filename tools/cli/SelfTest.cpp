@@ -1,6 +1,7 @@
 #include "tools/cli/SelfTest.h"
 
 #include "acquisition/BoxStatus.h"
+#include "acquisition/LoopHealth.h"
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
 #include "platform/Clock.h"
@@ -46,14 +47,21 @@ SELFCHECK Exchange(box::CBoxLink& link, const char* pszName, const std::function
 
 void JudgeLoop(SELFCHECK& check, unsigned nRaw)
 {
+    // The window's and the recording's limits, so a box the self-test passes shows no fault there.
     const double dMilliamps = acq::LoopCurrent(nRaw);
-    if (dMilliamps <= kLoopOpenMilliamps) {
-        check.lines.push_back(Format("%.2f mA: open loop (at or below %.1f mA)", dMilliamps, kLoopOpenMilliamps));
-    } else if (dMilliamps >= kLoopShortMilliamps) {
-        check.lines.push_back(Format("%.2f mA: short circuit (at or above %.0f mA)", dMilliamps, kLoopShortMilliamps));
-    } else {
+    switch (acq::JudgeLoop(dMilliamps)) {
+    case acq::LOOPFAULT::Open:
+        check.lines.push_back(
+            Format("%.2f mA: open loop (at or below %.1f mA)", dMilliamps, acq::kOpenLoopMilliamps));
+        break;
+    case acq::LOOPFAULT::Short:
+        check.lines.push_back(
+            Format("%.2f mA: short circuit (at or above %.0f mA)", dMilliamps, acq::kShortLoopMilliamps));
+        break;
+    case acq::LOOPFAULT::None:
         check.bPass = true;
         check.lines.push_back(Format("%.2f mA, in the live range of a 4-20 mA loop", dMilliamps));
+        break;
     }
 }
 

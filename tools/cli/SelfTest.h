@@ -8,9 +8,6 @@
 
 namespace cli {
 
-// NAMUR NE 43: a 4-20 mA loop at or below 3.6 mA is open, at or above 21 mA shorted.
-inline constexpr double kLoopOpenMilliamps = 3.6;
-inline constexpr double kLoopShortMilliamps = 21.0;
 // Where a board in a lab can be: commercial-grade parts are made for 0 to 70 degrees C.
 inline constexpr double kBoardMinCelsius = 0.0;
 inline constexpr double kBoardMaxCelsius = 70.0;
