@@ -1,6 +1,8 @@
 #include "acquisition/CAcquisition.h"
 
+#include "instrument/BoxChoice.h"
 #include "instrument/BoxProtocol.h"
+#include "instrument/CBoxLink.h"
 
 #include <chrono>
 
@@ -11,6 +13,7 @@ CAcquisition::CAcquisition(IAcquisitionHost& host, ISettingsStore* pStore) : m_h
         m_pStore->Load(settings);
         SetSettings(settings);
     }
+    m_strDevice = QString::fromStdString(box::EffectiveDevice(m_strSavedDevice.toStdString()));
 }
 
 CAcquisition::~CAcquisition()
@@ -35,6 +38,7 @@ SETTINGS CAcquisition::GetSettings() const
     s.dSensor2At20mA = m_dSensor2At20mA;
     for (int k = 0; k < 6; ++k)
         s.strSignalName[k] = m_strSignalName[k];
+    s.strDevice = m_strSavedDevice;
     return s;
 }
 
@@ -46,6 +50,8 @@ void CAcquisition::SetSettings(const SETTINGS& s)
     m_dSensor2At20mA = s.dSensor2At20mA;
     for (int k = 0; k < 6; ++k)
         m_strSignalName[k] = s.strSignalName[k];
+    m_strSavedDevice = s.strDevice;
+    m_strDevice = QString::fromStdString(box::EffectiveDevice(m_strSavedDevice.toStdString()));
 }
 
 bool CAcquisition::WaitForRunEnd(int nTimeoutMs)

@@ -18,6 +18,10 @@
 #include <mutex>
 #include <thread>
 
+namespace box {
+struct BOXLINKINFO;
+}
+
 class CAcquisition {
 public:
     // Loads the settings from pStore; the destructor stops a run, waits for it and saves
@@ -61,6 +65,12 @@ public:
     SETTINGS GetSettings() const;
     void SetSettings(const SETTINGS& settings);
 
+    // Makes strDevice (serial or product string; empty: the first chip) the box of every
+    // exchange from now on and the choice kept in the settings.
+    void ChooseDevice(const QString& strDevice);
+    // The box pane before any exchange: the choice and the back end that will be tried.
+    void ShowChoice();
+
     // State of the form, in declaration order. Members that both threads touch are atomic;
     // the recording thread reads the rest through its own copy (RUNPARAMS).
     QString m_strBoardTemp;
@@ -98,14 +108,20 @@ public:
     std::atomic<bool> m_bDiskLow{false};
     std::atomic<long long> m_nDiskNeeded{0};
     std::atomic<long long> m_nDiskFree{0};
+    // The choice kept in the settings; --device and VADEL_DEVICE win over it in m_strDevice.
+    QString m_strSavedDevice;
 
 private:
     friend int RecordThreadProc(CAcquisition* pView);
 
-    bool OpenChannels(class CSerialPort& cmd, class CSerialPort& data);
     // One exchange on the GUI thread: both channels opened, failed transfers thrown, the
-    // channels closed again before return. The failure's message, or null.
-    const char* Exchange(const std::function<void(class CSerialPort& cmd, class CSerialPort& data)>& body);
+    // channels closed again before return. The failure's message, or empty.
+    QString Exchange(const std::function<void(class CSerialPort& cmd, class CSerialPort& data)>& body);
+    // The box pane (and a warning when other chips are present) after an open.
+    void ShowLink(const box::BOXLINKINFO& info);
+    // Recording thread: the open's outcome, for the GUI thread's next tick.
+    void PublishLink(const box::BOXLINKINFO& info);
+    void ShowPublishedLink();
     void ShowLiveStatus();
     void ShowDiskWarning();
     bool DiskSpaceRefused();
@@ -128,4 +144,6 @@ private:
     std::atomic<bool> m_bQuiet{false};  // shutting down: the thread no longer calls the host
     CLiveMonitor m_live;
     QString m_strLoopWarning;  // what the loop check last put in the warning pane
+    std::mutex m_linkMutex;
+    std::unique_ptr<box::BOXLINKINFO> m_pPublishedLink;  // guarded by m_linkMutex
 };

@@ -5,10 +5,10 @@
 #include <QString>
 
 // Panes of the window's status bar that the acquisition core keeps current: the box and back
-// end in use, the running figures of a recording (data accounting), sensor faults, and disk
-// space running out. Each has its own pane, so one never clears another's text. An empty text
-// hides the pane.
-enum class STATUSPANE { Box, Run, Warning, Disk };
+// end in use, the running figures of a recording (data accounting), sensor faults, disk space
+// running out, and notes on the box (other chips present, a box left streaming). Each has its
+// own pane, so one never clears another's text. An empty text hides the pane.
+enum class STATUSPANE { Box, Run, Warning, Disk, BoxNote };
 
 class IAcquisitionHost {
 public:

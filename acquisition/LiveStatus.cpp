@@ -8,6 +8,7 @@ void CAcquisition::OnTimer()
 {
     if (m_bInTimer || !m_bRecording)
         return;
+    ShowPublishedLink();
     if (m_bRunning) {
         ShowLiveStatus();
         return;

@@ -1,5 +1,6 @@
 // The recording thread: channels, then the file, the block stream, and the file finished on
 // every way out.
+#include "acquisition/BoxStatus.h"
 #include "acquisition/CAcquisition.h"
 #include "acquisition/CRecordingFile.h"
 #include "acquisition/CRunKeeper.h"
@@ -7,7 +8,6 @@
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
 #include "instrument/CSerialPort.h"
-#include "instrument/d2xx/D2xxApi.h"
 #include "platform/file/CFileException.h"
 #include "platform/file/CMemoryException.h"
 
@@ -25,19 +25,6 @@ void AddMessage(RUNRESULT& result, const QString& strText)
 void AddMessage(RUNRESULT& result, const char* pszText)
 {
     AddMessage(result, QString::fromLatin1(pszText));
-}
-
-// The driver's word on lost stream data: the reason, or null when nothing was lost.
-const char* LossReason(CSerialPort& data)
-{
-    const long nStatus = data.GetModemStatus();
-    if (nStatus < 0)
-        return nullptr;
-    if (nStatus & d2xx::FT_HOST_OVERFLOW)
-        return acq::kLossHostOverflow;
-    if (nStatus & d2xx::FT_LINE_OVERRUN)
-        return acq::kLossChipOverrun;
-    return nullptr;
 }
 
 void ReportLoss(CAcquisition& view, RUNRESULT& result, CSerialPort& data, const char* pszReason)
@@ -67,17 +54,19 @@ int RecordThreadProc(CAcquisition* pView)
     int nBlocks = acq::PlannedBlocks(p.nTime, p.nSampleRate);
     result.nPlannedBlocks = nBlocks;
 
-    CSerialPort cmd;
-    CSerialPort data;
+    box::CBoxLink link;
     // The channels first: a box that is not there must not cost the operator an existing file.
-    if (!view.OpenChannels(cmd, data)) {
-        AddMessage(result, acq::kMsgCantOpenPorts);
+    const bool bOpen = link.Open(p.strDevice.toStdString());
+    result.box = acq::IdentityOf(link.Info());
+    view.PublishLink(link.Info());
+    if (!bOpen) {
+        AddMessage(result, acq::CantOpenMessage(link.Info()));
         result.nExitCode = 1;
-        cmd.Close();
-        data.Close();
         view.ThreadEnded();
         return 1;
     }
+    CSerialPort& cmd = link.Cmd();
+    CSerialPort& data = link.Data();
 
     CRecordingFile file;
     CFileException openError(CFileException::none, 0, std::string());
@@ -115,7 +104,7 @@ int RecordThreadProc(CAcquisition* pView)
             data.ReadBlock(g_wBlockBuffer, box::BlockBytes(n));
             // A driver that reports the loss only once the data after it has arrived may
             // have handed us part of it in this block: it is not kept.
-            if ((pszLoss = LossReason(data)) != nullptr) {
+            if ((pszLoss = acq::LossReason(data)) != nullptr) {
                 nBlocks = i;
                 break;
             }
@@ -156,7 +145,7 @@ int RecordThreadProc(CAcquisition* pView)
         result.strFileError = QString::fromStdString(e.GetErrorMessage());
     } catch (int) {
         // A read cut short at a loss of data is no failure of the port: the box still streams.
-        if ((pszLoss = LossReason(data)) != nullptr) {
+        if ((pszLoss = acq::LossReason(data)) != nullptr) {
             ReportLoss(view, result, data, pszLoss);
         } else {
             AddMessage(result, acq::kMsgSerialPortException);

@@ -26,6 +26,7 @@ void CAcquisition::OnStart()
     m_pRun = std::make_unique<CRecordRun>();
     RUNPARAMS& p = m_pRun->params;
     p.strOutputFile = m_strOutputFile;
+    p.strDevice = m_strDevice;
     for (int k = 0; k < 6; ++k)
         p.strSignalName[k] = m_strSignalName[k];
     p.bBuzzer = m_bBuzzer;

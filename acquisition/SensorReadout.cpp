@@ -1,32 +1,29 @@
 // "Go": the three slow inputs read once and shown as texts.
+#include "acquisition/BoxStatus.h"
 #include "acquisition/CAcquisition.h"
 #include "acquisition/Messages.h"
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
 #include "instrument/CSerialPort.h"
 
-bool CAcquisition::OpenChannels(CSerialPort& cmd, CSerialPort& data)
+QString CAcquisition::Exchange(const std::function<void(CSerialPort&, CSerialPort&)>& body)
 {
-    if (cmd.OpenByIndex(box::kCommandIndex, box::kBaudRate, box::kOpenUnused) != 0)
-        return false;
-    return data.OpenByIndex(box::kDataIndex, box::kBaudRate, box::kOpenUnused) == 0;
-}
-
-const char* CAcquisition::Exchange(const std::function<void(CSerialPort&, CSerialPort&)>& body)
-{
-    CSerialPort cmd;
-    CSerialPort data;
-    if (!OpenChannels(cmd, data))
-        return acq::kMsgCantOpenPorts;
+    box::CBoxLink link;
+    const bool bOpen = link.Open(m_strDevice.toStdString());
+    ShowLink(link.Info());
+    if (!bOpen)
+        return acq::CantOpenMessage(link.Info());
+    CSerialPort& cmd = link.Cmd();
+    CSerialPort& data = link.Data();
     // A silent box would otherwise cost 2 s per byte and show its 255s as data.
     cmd.EnableExceptions();
     data.EnableExceptions();
     try {
         body(cmd, data);
     } catch (int) {
-        return acq::kMsgSerialPortException;
+        return QString::fromLatin1(acq::kMsgSerialPortException);
     }
-    return nullptr;
+    return QString();
 }
 
 void CAcquisition::OnGo()
@@ -34,13 +31,13 @@ void CAcquisition::OnGo()
     unsigned nRaw1 = 0;
     unsigned nRaw2 = 0;
     unsigned nRawT = 0;
-    const char* pszFailure = Exchange([&](CSerialPort& cmd, CSerialPort& data) {
+    const QString strFailure = Exchange([&](CSerialPort& cmd, CSerialPort& data) {
         nRaw1 = box::QuerySensor(cmd, data, box::kQuerySensor1);
         nRaw2 = box::QuerySensor(cmd, data, box::kQuerySensor2);
         nRawT = box::QuerySensor(cmd, data, box::kQueryBoardTemp);
     });
-    if (pszFailure) {
-        m_host.MessageBox(QString::fromLatin1(pszFailure));
+    if (!strFailure.isEmpty()) {
+        m_host.MessageBox(strFailure);
         return;
     }
     m_strSensor1 = acq::FormatSensor1(acq::SensorValue(nRaw1, m_dSensor1At4mA, m_dSensor1At20mA));

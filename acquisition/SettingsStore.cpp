@@ -8,6 +8,8 @@
 
 const char* const CSettingsStore::kScalingSection = "Scaling";
 const char* const CSettingsStore::kNamesSection = "Signal names";
+const char* const CSettingsStore::kBoxSection = "Box";
+const char* const CSettingsStore::kDeviceEntry = "Device";
 const char* const CSettingsStore::kScalingEntry[4] = {"Sensor1 4mA", "Sensor1 20mA", "Sensor2 4mA",
                                                        "Sensor2 20mA"};
 
@@ -75,6 +77,11 @@ void CSettingsStore::Load(SETTINGS& settings)
             settings.strSignalName[k] = v.toString();
     }
     s.endGroup();
+
+    const QVariant device =
+        s.value(QString::fromLatin1(kBoxSection) + QLatin1Char('/') + QString::fromLatin1(kDeviceEntry));
+    if (device.isValid())
+        settings.strDevice = device.toString().trimmed();
 }
 
 void CSettingsStore::Save(const SETTINGS& settings)
@@ -92,5 +99,8 @@ void CSettingsStore::Save(const SETTINGS& settings)
     for (int k = 0; k < 6; ++k)
         s.setValue(NameEntry(k), settings.strSignalName[k]);
     s.endGroup();
+
+    s.setValue(QString::fromLatin1(kBoxSection) + QLatin1Char('/') + QString::fromLatin1(kDeviceEntry),
+               settings.strDevice);
     s.sync();  // failures stay silent, as the store's writes always were
 }

@@ -1,5 +1,7 @@
 #include "app/CCommandLineInfo.h"
 
+#include "instrument/d2xx/sim/SimOptions.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,10 +43,17 @@ CCommandLineInfo ParseCommandLine(const QStringList& strArguments)
     const QCommandLineOption simulateOption(
         kSimulate,
         QStringLiteral("Work with the simulated box instead of the real one; --simulate alone "
-                       "uses its defaults. OPTIONS, comma-separated: fast, silent, absent, "
-                       "stall=K, loop1=MA, loop2=MA, temp=C, micK=AMPLITUDE."),
+                       "uses its defaults. OPTIONS, comma-separated: %1.")
+            .arg(QLatin1String(sim::kSimOptionNames)),
         QStringLiteral("OPTIONS"));
     parser.addOption(simulateOption);
+    const QCommandLineOption deviceOption(
+        QStringLiteral("device"),
+        QStringLiteral("Talk to the box whose chip has this serial (or product string) for this run; "
+                       "VADEL_DEVICE does the same. Without either, the box chosen in the window, else the "
+                       "first chip."),
+        QStringLiteral("SERIAL"));
+    parser.addOption(deviceOption);
     QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                         QStringLiteral("Take a test capture, save the window to FILE and quit."),
                                         QStringLiteral("FILE"));
@@ -77,6 +86,8 @@ CCommandLineInfo ParseCommandLine(const QStringList& strArguments)
     }
     if (parser.isSet(simulateOption))
         info.m_strSimulate = parser.value(simulateOption).toStdString();
+    if (parser.isSet(deviceOption) && !parser.value(deviceOption).trimmed().isEmpty())
+        info.m_strDevice = parser.value(deviceOption).trimmed().toStdString();
     if (parser.isSet(screenshotOption))
         info.m_strScreenshot = parser.value(screenshotOption);
     if (!strFiles.isEmpty()) {

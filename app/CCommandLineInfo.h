@@ -1,5 +1,5 @@
 #pragma once
-// What the command line asks for: vadel [--simulate[=OPTIONS]] [FILE]
+// What the command line asks for: vadel [--simulate[=OPTIONS]] [--device SERIAL] [FILE]
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +12,8 @@ struct CCommandLineInfo {
     Action m_nAction = FileNew;
     // Set when --simulate was given; empty means the simulated box's defaults.
     std::optional<std::string> m_strSimulate;
+    // Set when --device was given: the box for this run, over the one kept in the settings.
+    std::optional<std::string> m_strDevice;
     QString m_strFileName;
     // Hidden: after start-up take a test capture and save the window as a PNG, then quit.
     QString m_strScreenshot;

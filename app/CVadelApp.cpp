@@ -9,6 +9,7 @@
 #include "app/CTerminationSignals.h"
 #include "app/ScreenshotCapture.h"
 #include "app/ShellIcons.h"
+#include "instrument/BoxChoice.h"
 #include "instrument/d2xx/D2xxBackends.h"
 #include "platform/forms/MessageBox.h"
 #include "res/Resource.h"
@@ -95,6 +96,7 @@ BOOL CVadelApp::InitInstance(const QStringList& strArguments)
 
 BOOL CVadelApp::SelectBackEnd()
 {
+    box::SetDeviceOption(m_cmdInfo.m_strDevice);
     std::string strError;
     if (d2xx::D2xxSelect(m_cmdInfo.m_strSimulate, strError))
         return TRUE;

@@ -92,6 +92,27 @@ void StreamAbort(CSerialPort& cmd, CSerialPort& data)
     cmd.WriteByte(kEsc, nullptr);
 }
 
+static bool DataArriving(CSerialPort& data)
+{
+    // A driver may start receiving only once asked: ask, give the box time to send, look again.
+    data.GetQueueStatus();
+    platform::Sleep(kQuietCheckMs);
+    return data.GetQueueStatus() > 0;
+}
+
+bool StopStaleStream(CSerialPort& cmd, CSerialPort& data, bool& bStopped)
+{
+    bStopped = false;
+    if (!DataArriving(data))
+        return true;
+    bStopped = true;
+    data.SetRts(false);
+    cmd.WriteByte(kEsc, nullptr);
+    platform::Sleep(kStreamSettleMs);
+    data.Purge();
+    return !DataArriving(data);
+}
+
 void SwapWords(std::uint16_t* pWords, int nWords)
 {
     for (int i = 0; i < nWords; ++i)

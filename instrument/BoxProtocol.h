@@ -31,6 +31,9 @@ inline constexpr char kStream = 'S';
 
 // Settle times around a stream, in milliseconds.
 inline constexpr int kStreamSettleMs = 100;
+// How long a freshly purged data channel is watched for a stream left running: a box that
+// streams fills it within a few milliseconds even with one input selected.
+inline constexpr int kQuietCheckMs = 20;
 
 // Bit i set for each element i of bMic that is nonzero; element 0 is "Mic6".
 int ChannelMask(const BOOL bMic[kMics]);
@@ -62,6 +65,12 @@ void StreamStop(CSerialPort& cmd, CSerialPort& data);
 // A stream that failed half-way: exceptions off, RTS down and ESC, without waiting for the
 // answers a box that is gone will not give.
 void StreamAbort(CSerialPort& cmd, CSerialPort& data);
+
+// A box still streaming from an earlier session (a crash, a host power glitch) would feed
+// its blocks to the next exchange as answers. Called once both channels are open: when bytes
+// keep arriving after the purge, the stream is stopped as StreamStop does (RTS down, ESC,
+// wait, purge). bStopped tells whether it had to; false when the box still sends after that.
+bool StopStaleStream(CSerialPort& cmd, CSerialPort& data, bool& bStopped);
 
 // Swaps the two bytes of each of nWords words in place (the wire is high byte first).
 void SwapWords(std::uint16_t* pWords, int nWords);

@@ -9,7 +9,6 @@ using namespace d2xx;
 
 namespace {
 
-constexpr DWORD kTransferSize = 0x4000;
 constexpr BYTE kLatencyMs = 1;
 constexpr DWORD kTimeoutMs = 2000;
 constexpr int kSettleMs = 300;
@@ -31,7 +30,8 @@ FT_STATUS Call(FT_STATUS (*pfn)(P...), A... args)
 CSerialPort::CSerialPort() : CSerialPort(D2xxActive()) {}
 
 CSerialPort::CSerialPort(const D2XX_API& api)
-    : m_pApi(&api), m_ftStatus(FT_OK), m_ftHandle(nullptr), m_bOpen(FALSE), m_bExceptions(FALSE)
+    : m_pApi(&api), m_ftStatus(FT_OK), m_ftHandle(nullptr), m_bOpen(FALSE), m_bExceptions(FALSE),
+      m_ftBaudStatus(FT_OK)
 {
 }
 
@@ -91,12 +91,12 @@ int CSerialPort::OpenByDescription(const char* pszDescription, int nBaudRate, in
 // The box is driven byte by byte: small latency, fixed transfer sizes, then let the line settle.
 int CSerialPort::Configure(int nBaudRate)
 {
-    Call(m_pApi->pfnSetUSBParameters, m_ftHandle, kTransferSize, kTransferSize);
+    Call(m_pApi->pfnSetUSBParameters, m_ftHandle, kUsbTransferSize, kUsbTransferSize);
     Call(m_pApi->pfnSetLatencyTimer, m_ftHandle, kLatencyMs);
     Call(m_pApi->pfnSetDataCharacteristics, m_ftHandle, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE);
     Call(m_pApi->pfnSetTimeouts, m_ftHandle, kTimeoutMs, kTimeoutMs);
     Call(m_pApi->pfnSetFlowControl, m_ftHandle, FT_FLOW_NONE, static_cast<BYTE>(0), static_cast<BYTE>(0));
-    Call(m_pApi->pfnSetBaudRate, m_ftHandle, static_cast<DWORD>(nBaudRate));
+    m_ftBaudStatus = Call(m_pApi->pfnSetBaudRate, m_ftHandle, static_cast<DWORD>(nBaudRate));
     platform::Sleep(kSettleMs);
     Call(m_pApi->pfnPurge, m_ftHandle, FT_PURGE_RX | FT_PURGE_TX);
     m_bOpen = TRUE;

@@ -7,6 +7,9 @@
 
 class CSerialPort {
 public:
+    // The USB transfer size every open asks for, in each direction.
+    static constexpr DWORD kUsbTransferSize = 0x4000;
+
     CSerialPort();
     // Uses the given driver table instead of the active one (scripted fakes in tests).
     explicit CSerialPort(const d2xx::D2XX_API& api);
@@ -56,6 +59,9 @@ public:
     int ReadUserArea(void* pBuffer, int nLength);
 
     bool IsOpen() const { return m_bOpen != FALSE; }
+    // What the driver said to the baud rate of the last open. The open itself does not judge
+    // it; whoever needs the rate (the box link) does.
+    d2xx::FT_STATUS BaudRateStatus() const { return m_ftBaudStatus; }
 
 private:
     int Configure(int nBaudRate);
@@ -65,4 +71,5 @@ private:
     d2xx::FT_HANDLE m_ftHandle;
     BOOL m_bOpen;
     BOOL m_bExceptions;
+    d2xx::FT_STATUS m_ftBaudStatus;
 };

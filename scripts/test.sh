@@ -12,7 +12,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-unset VADEL_SIMULATE
+unset VADEL_SIMULATE VADEL_DEVICE
 
 passed=0 failed=0 status=0
 stage() {  # stage NAME BUILD-DIR CTEST-ARGS... ; configure/build arguments come from $cfg and $targets

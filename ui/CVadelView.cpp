@@ -8,6 +8,8 @@
 #include "platform/forms/MessageBox.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "instrument/BoxChoice.h"
+#include "ui/CBoxChooser.h"
 #include "ui/CElapsedProgressBar.h"
 #include "ui/CFormCanvas.h"
 #include "ui/CSetupDlg.h"
@@ -110,6 +112,8 @@ void CVadelView::OnInitialUpdate()
 {
     UpdateData(FALSE);
     Invalidate();
+    // The box pane first: the frame is fitted around the status bar it is part of.
+    m_acq.ShowChoice();
     ResizeParentToFit();
 
     // A re-initialisation replaces the running timer.
@@ -118,6 +122,18 @@ void CVadelView::OnInitialUpdate()
     m_nTimerId = startTimer(kUpdateTimerPeriodMs);
     if (!m_nTimerId)
         platform::MessageBox(this, QString::fromLatin1(kMsgNoTimer), LoadResourceString(res::IDS_APP_TITLE));
+}
+
+void CVadelView::OnChooseBox()
+{
+    if (m_acq.m_bRunning)
+        return;
+    const std::optional<std::string> override = box::DeviceOverride();
+    CBoxChooser dlg(m_acq.m_strSavedDevice, override ? QString::fromStdString(*override) : QString(), this);
+    dlg.SetChips(box::SurveyChips());
+    if (dlg.Run() != QDialog::Accepted)
+        return;
+    m_acq.ChooseDevice(dlg.Choice());
 }
 
 void CVadelView::ResizeParentToFit()

@@ -56,6 +56,8 @@ public:
     void OnSensorSetup();
     void OnTimer() { m_acq.OnTimer(); }
     void OnStop() { m_acq.OnStop(); }
+    // The box pane of the status bar was clicked: the chooser, unless a run holds the box.
+    void OnChooseBox();
 
     // The plot into the client area: the live view during a run, the capture otherwise.
     void OnDraw(CDC* pDC);

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QStatusBar>
+#include <QToolButton>
 
 bool CViewHost::UpdateData(bool bSaveAndValidate)
 {
@@ -88,9 +89,24 @@ void CViewHost::SetStatusText(STATUSPANE nPane, const QString& strText)
     auto* pFrame = qobject_cast<QMainWindow*>(m_view.window());
     if (!pFrame)
         return;
-    static const char* const kNames[] = {"statusBox", "statusRun", "statusWarning", "statusDisk"};
+    static const char* const kNames[] = {"statusBox", "statusRun", "statusWarning", "statusDisk", "statusBoxNote"};
     const QString strName = QString::fromLatin1(kNames[static_cast<int>(nPane)]);
     QStatusBar* pBar = pFrame->statusBar();
+    // The box pane is a flat button: clicking it chooses the box.
+    if (nPane == STATUSPANE::Box) {
+        auto* pButton = pBar->findChild<QToolButton*>(strName);
+        if (!pButton) {
+            pButton = new QToolButton(pBar);
+            pButton->setObjectName(strName);
+            pButton->setAutoRaise(true);
+            pButton->setToolTip(QStringLiteral("Choose the box Vadel talks to"));
+            QObject::connect(pButton, &QToolButton::clicked, &m_view, [pView = &m_view] { pView->OnChooseBox(); });
+            pBar->addPermanentWidget(pButton);
+        }
+        pButton->setText(strText.isEmpty() ? QStringLiteral("Box")
+                                           : QString(strText).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        return;
+    }
     auto* pLabel = pBar->findChild<QLabel*>(strName);
     if (!pLabel) {
         if (strText.isEmpty())

@@ -4,18 +4,26 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace d2xx {
 
 // The table CSerialPort uses. Never null: before any selection it is the back end that
 // D2xxSelect(std::nullopt) would choose, or a table whose every call fails.
 const D2XX_API& D2xxActive();
-// Installs a table (tests install scripted fakes); returns the previous one.
-const D2XX_API* D2xxUse(const D2XX_API* pApi);
+// Installs a table and, optionally, the one an exchange falls back to (tests install
+// scripted fakes); returns the previous first table.
+const D2XX_API* D2xxUse(const D2XX_API* pApi, const D2XX_API* pFallback = nullptr);
+// The tables an exchange tries in turn: the vendor library when it loads, then libftdi1; the
+// simulated box or an installed table alone. Never empty.
+std::vector<const D2XX_API*> D2xxCandidates();
+// Why no real back end could be used when one was last chosen; empty when one could.
+std::string D2xxSelectionProblem();
 
 // Chooses the back end: the simulated box when simulateOptions is set (empty string means
 // the defaults) or, failing that, when VADEL_SIMULATE is in the environment; else the
-// vendor library when it loads; else libftdi1. Returns false with a sentence in `error`
+// vendor library when it loads, with libftdi1 behind it for a chip it cannot open; else
+// libftdi1. Returns false with a sentence in `error`
 // when the chosen back end cannot be used; the active table is then unchanged.
 bool D2xxSelect(const std::optional<std::string>& simulateOptions, std::string& error);
 

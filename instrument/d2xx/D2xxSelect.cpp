@@ -8,7 +8,9 @@ namespace d2xx {
 namespace {
 
 std::atomic<const D2XX_API*> g_pActive{nullptr};
+std::atomic<const D2XX_API*> g_pFallback{nullptr};
 std::mutex g_selectMutex;
+std::string g_strProblem;  // guarded by g_selectMutex
 
 // What the port sees when no back end works: no devices, every call refused.
 FT_STATUS NoDevices(std::uint32_t* pNumDevs)
@@ -68,20 +70,27 @@ const D2XX_API& NoBackendTable()
     return api;
 }
 
-const D2XX_API* Choose(const std::optional<std::string>& simulateOptions, std::string& error)
+struct CHOICE {
+    const D2XX_API* pApi = nullptr;
+    const D2XX_API* pFallback = nullptr;
+};
+
+CHOICE Choose(const std::optional<std::string>& simulateOptions, std::string& error)
 {
     std::optional<std::string> options = simulateOptions ? simulateOptions : SimulateOptionsFromEnvironment();
     if (options)
-        return SimulatedBoxTable(*options, error);
+        return {SimulatedBoxTable(*options, error), nullptr};
 
     std::string vendorError;
-    if (const D2XX_API* pApi = VendorLibraryTable(vendorError))
-        return pApi;
     std::string libftdiError;
-    if (const D2XX_API* pApi = LibftdiTable(libftdiError))
-        return pApi;
+    const D2XX_API* pVendor = VendorLibraryTable(vendorError);
+    const D2XX_API* pLibftdi = LibftdiTable(libftdiError);
+    if (pVendor)
+        return {pVendor, pLibftdi};
+    if (pLibftdi)
+        return {pLibftdi, nullptr};
     error = "No USB driver could be used. " + vendorError + " " + libftdiError;
-    return nullptr;
+    return {};
 }
 
 }  // namespace
@@ -94,29 +103,53 @@ const D2XX_API& D2xxActive()
     if (const D2XX_API* pApi = g_pActive.load(std::memory_order_acquire))
         return *pApi;
     std::string error;
-    const D2XX_API* pApi = Choose(std::nullopt, error);
-    if (!pApi)
-        pApi = &NoBackendTable();
-    g_pActive.store(pApi, std::memory_order_release);
-    return *pApi;
+    CHOICE choice = Choose(std::nullopt, error);
+    if (!choice.pApi) {
+        choice.pApi = &NoBackendTable();
+        g_strProblem = error;
+    }
+    g_pFallback.store(choice.pFallback, std::memory_order_release);
+    g_pActive.store(choice.pApi, std::memory_order_release);
+    return *choice.pApi;
 }
 
-const D2XX_API* D2xxUse(const D2XX_API* pApi)
+const D2XX_API* D2xxUse(const D2XX_API* pApi, const D2XX_API* pFallback)
 {
     std::lock_guard lock(g_selectMutex);
+    g_pFallback.store(pFallback, std::memory_order_release);
     return g_pActive.exchange(pApi, std::memory_order_acq_rel);
+}
+
+std::vector<const D2XX_API*> D2xxCandidates()
+{
+    std::vector<const D2XX_API*> candidates{&D2xxActive()};
+    if (const D2XX_API* pFallback = g_pFallback.load(std::memory_order_acquire))
+        candidates.push_back(pFallback);
+    return candidates;
+}
+
+std::string D2xxSelectionProblem()
+{
+    D2xxActive();
+    std::lock_guard lock(g_selectMutex);
+    return g_strProblem;
 }
 
 bool D2xxSelect(const std::optional<std::string>& simulateOptions, std::string& error)
 {
     std::lock_guard lock(g_selectMutex);
     std::string why;
-    const D2XX_API* pApi = Choose(simulateOptions, why);
-    if (!pApi) {
+    const CHOICE choice = Choose(simulateOptions, why);
+    if (!choice.pApi) {
         error = why.empty() ? std::string("The USB driver could not be loaded.") : why;
+        // Remembered for the exchanges, which then say why there is no box.
+        if (!simulateOptions && !SimulateOptionsFromEnvironment())
+            g_strProblem = error;
         return false;
     }
-    g_pActive.store(pApi, std::memory_order_release);
+    g_strProblem.clear();
+    g_pFallback.store(choice.pFallback, std::memory_order_release);
+    g_pActive.store(choice.pApi, std::memory_order_release);
     return true;
 }
 

@@ -52,7 +52,10 @@ TEST_F(Readout, FailuresChangeNoFieldAndDoNotFreeze)
         const char* pszOptions;
         const char* pszMessage;
     };
-    const Case cases[] = {{"silent", "Serial port exception"}, {"absent", "Can't open communication ports"}};
+    const Case cases[] = {
+        {"silent", "Serial port exception"},
+        {"absent", "Can't open communication ports\nNo box found: no dual-channel USB chip is connected."},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszOptions);
         Configure(c.pszOptions);
@@ -74,6 +77,62 @@ TEST_F(Readout, FailuresChangeNoFieldAndDoNotFreeze)
         EXPECT_EQ(host.m_nInvalidations, 0);
         EXPECT_EQ(acq.m_nChannels, 6) << "the selection is taken before the box is asked";
         EXPECT_LE(sim::Box().Clock().Now(), 2 * (kTimeoutUs + 1'000'000));
+    }
+}
+
+TEST_F(Readout, TheChosenBoxIsTheOneAskedAndShown)
+{
+    // Another chip, not a box, comes first on the bus.
+    Configure("other");
+    struct Case {
+        const char* pszDevice;
+        const char* pszMessage;  // empty: none
+        const char* pszPane;
+        bool bWarned;  // that other chips are present
+    };
+    const Case cases[] = {
+        {"", "Serial port exception", "Box: FT000001 \"Dual RS232-HS\" via simulated (first of 2 chips)", true},
+        {"VDL0001", "", "Box: VDL0001 \"Vadel Sim\" via simulated", false},
+        {"Vadel Sim", "", "Box: VDL0001 \"Vadel Sim\" via simulated", false},
+        {"NOPE", "Can't open communication ports\nNo box \"NOPE\" found: it is neither the serial nor the product "
+                 "string of the chips connected: FT000001 \"Dual RS232-HS\", VDL0001 \"Vadel Sim\".",
+         "No box: No box \"NOPE\" found: it is neither the serial nor the product string of the chips connected: "
+         "FT000001 \"Dual RS232-HS\", VDL0001 \"Vadel Sim\".",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszDevice);
+        CFakeHost host;
+        CAcquisition acq(host);
+        acq.m_strDevice = QString::fromLatin1(c.pszDevice);
+        acq.OnGo();
+        EXPECT_EQ(host.m_messages.join("|"), c.pszMessage);
+        EXPECT_EQ(host.m_status[STATUSPANE::Box], c.pszPane);
+        EXPECT_EQ(host.m_status[STATUSPANE::BoxNote].contains("another chip is present: VDL0001"), c.bWarned)
+            << host.m_status[STATUSPANE::BoxNote].toStdString();
+        if (!*c.pszMessage) {
+            EXPECT_EQ(acq.m_strBoardTemp, "25.0 C");
+        }
+    }
+}
+
+TEST_F(Readout, ABoxLeftStreamingIsStoppedBeforeTheExchange)
+{
+    for (const bool bCapture : {false, true}) {
+        SCOPED_TRACE(bCapture ? "Test ADC data" : "Go");
+        Configure("streaming");
+        CFakeHost host;
+        CAcquisition acq(host);
+        bCapture ? acq.OnTestAdcData() : acq.OnGo();
+        EXPECT_TRUE(host.m_messages.isEmpty()) << host.m_messages.join("|").toStdString();
+        EXPECT_EQ(Sent(), bCapture ? std::string("\x1b!b!M\x3f!s!b") : std::string("\x1b!1!2!T"));
+        EXPECT_EQ(sim::Box().BreachCount(), 0);
+        EXPECT_TRUE(host.m_status[STATUSPANE::BoxNote].contains("still streaming")) << "the operator is told";
+        if (bCapture) {
+            EXPECT_EQ(g_dCapture[5][1], sim::SampleValue(5, 1));
+        } else {
+            EXPECT_EQ(acq.m_strSensor1, "0.5 bar");
+        }
     }
 }
 

@@ -156,6 +156,27 @@ TEST_F(RecordRun, OneSecondTwoChannelsIsExactToTheByte)
     EXPECT_GE(m_host.m_nInvalidations, 1);
 }
 
+TEST_F(RecordRun, TheRunTalksToTheChosenBoxAndStopsAStreamLeftRunning)
+{
+    // Another chip ahead of the box, and the box still streaming all six inputs.
+    Configure("other,streaming");
+    CAcquisition acq(m_host);
+    acq.m_strDevice = QStringLiteral("VDL0001");
+    Tick(acq, {1, 2});
+    acq.m_strOutputFile = Path("chosen.wav");
+    RunToEnd(acq);
+
+    EXPECT_TRUE(m_host.m_messages.isEmpty()) << m_host.m_messages.join("; ").toStdString();
+    EXPECT_TRUE(Slurp(acq.m_strOutputFile) == ExpectedFile(48, 122));
+    const BOXIDENTITY& box = acq.LastRun().box;
+    EXPECT_EQ(box.strBackend, "simulated");
+    EXPECT_EQ(box.strSerial, "VDL0001");
+    EXPECT_EQ(box.strProduct, "Vadel Sim");
+    EXPECT_EQ(m_host.m_status[STATUSPANE::Box], "Box: VDL0001 \"Vadel Sim\" via simulated");
+    EXPECT_TRUE(m_host.m_status[STATUSPANE::BoxNote].contains("still streaming"));
+    EXPECT_EQ(sim::Box().BreachCount(), 0);
+}
+
 TEST_F(RecordRun, FormStatesAroundARun)
 {
     CAcquisition acq(m_host);
@@ -272,7 +293,8 @@ TEST_F(RecordRun, FailuresLeaveAValidOrUntouchedFile)
     };
     const Case cases[] = {
         {"stalled box", "stall=5", "stall.wav", "Serial port exception", 5, true},
-        {"no box", "absent", "absent.wav", "Can't open communication ports", -1, false},
+        {"no box", "absent", "absent.wav",
+         "Can't open communication ports\nNo box found: no dual-channel USB chip is connected.", -1, false},
         {"no such folder", "", "missing/dir/x.wav", "File exception", -1, false},
         {"full device", "", "/dev/full", "File exception", -1, false},
     };

@@ -1,5 +1,8 @@
+#include "FakeHost.h"
+
 #include "acquisition/CAcquisition.h"
 #include "acquisition/CSettingsStore.h"
+#include "instrument/BoxChoice.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -136,4 +139,53 @@ TEST_F(SettingsStore, OwnerLoadsAtConstructionAndSavesAtDestruction)
         EXPECT_FALSE(Raw().value("Scaling/Sensor1 20mA").toByteArray() == Bytes(16.0));
     }
     EXPECT_EQ(Raw().value("Scaling/Sensor1 20mA").toByteArray(), Bytes(16.0));
+}
+
+TEST_F(SettingsStore, TheChosenBoxIsKeptAndTheCommandLineWinsForOneRun)
+{
+    SETTINGS out;
+    out.strDevice = QStringLiteral("VDL0001");
+    CSettingsStore().Save(out);
+    EXPECT_EQ(Raw().value(QStringLiteral("Box/Device")).toString(), "VDL0001");
+
+    struct Case {
+        const char* pszEnvironment;  // VADEL_DEVICE; null: unset
+        const char* pszOption;       // --device; null: not given
+        const char* pszUsed;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "VDL0001"},
+        {"", nullptr, "VDL0001"},
+        {"VDL0002", nullptr, "VDL0002"},
+        {"VDL0002", "VDL0003", "VDL0003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszUsed);
+        c.pszEnvironment ? setenv("VADEL_DEVICE", c.pszEnvironment, 1) : unsetenv("VADEL_DEVICE");
+        box::SetDeviceOption(c.pszOption ? std::optional<std::string>(c.pszOption) : std::nullopt);
+        CFakeHost host;
+        CSettingsStore store;
+        {
+            CAcquisition acq(host, &store);
+            EXPECT_EQ(acq.m_strDevice, c.pszUsed);
+        }
+        SETTINGS in;
+        CSettingsStore().Load(in);
+        EXPECT_EQ(in.strDevice, "VDL0001") << "a choice for one run is not kept";
+    }
+    unsetenv("VADEL_DEVICE");
+
+    // Chosen in the window: used at once and kept, also over the command line's.
+    CFakeHost host;
+    CSettingsStore store;
+    {
+        CAcquisition acq(host, &store);
+        acq.ChooseDevice(QStringLiteral(" Vadel Box "));
+        EXPECT_EQ(acq.m_strDevice, "Vadel Box");
+        EXPECT_TRUE(host.m_status[STATUSPANE::Box].startsWith("Box: \"Vadel Box\" via "));
+    }
+    box::SetDeviceOption(std::nullopt);
+    SETTINGS in;
+    CSettingsStore().Load(in);
+    EXPECT_EQ(in.strDevice, "Vadel Box");
 }

@@ -1,8 +1,9 @@
 // vadel-cli through libftdi1 and the real libusb on an emulated chip with the box behind it,
 // run by vadel-emu: the readings and a capture as on the simulated box, a recording exact to
-// the sample, "Stop", an unplug, a stall, a silent box, a denied chip, and the recording
-// process stopped for a second (nothing lost) and for longer than the transfers in flight
-// cover (reported as lost data, every block before the loss kept).
+// the sample, "Stop", an unplug, a stall, a silent box, a chip that cannot be opened and why,
+// the recording process stopped for a second (nothing lost) and for longer than the transfers
+// in flight cover (reported as lost data, every block before the loss kept), the box chosen
+// by serial behind another chip, and the self-test.
 #include "instrument/d2xx/sim/SimOptions.h"
 
 #include <gtest/gtest.h>
@@ -210,11 +211,24 @@ TEST_F(Emulated, FailuresKeepEveryWholeBlockThatArrived)
     EXPECT_EQ(Report()["chip0.breaches"], 0);
 }
 
-TEST_F(Emulated, ADeniedChipCannotBeOpened)
+TEST_F(Emulated, AChipThatCannotBeOpenedSaysWhy)
 {
-    const RESULT r = Emulate({"--deny"}, {"sensors"});
-    EXPECT_EQ(r.nExit, 1);
-    EXPECT_TRUE(r.strErr.contains("Can't open communication ports")) << r.strErr.toStdString();
+    struct Case {
+        QStringList emuArgs;
+        const char* pszReason;  // part of the line after the message
+    };
+    const Case cases[] = {
+        {{"--deny"}, "Permission denied on /dev/bus/usb/"},
+        {{"--type", "2232d"}, "refuses 6000000 baud"},
+        {{"--ids", "1234:5678"}, "If the box is among them, set VADEL_USB_IDS=1234:5678."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emuArgs.join(' ').toStdString());
+        const RESULT r = Emulate(c.emuArgs, {"sensors"});
+        EXPECT_EQ(r.nExit, 1);
+        EXPECT_TRUE(r.strErr.startsWith("Can't open communication ports\n")) << r.strErr.toStdString();
+        EXPECT_TRUE(r.strErr.contains(QString::fromLatin1(c.pszReason))) << r.strErr.toStdString();
+    }
 }
 
 TEST_F(Emulated, StoppingTheRecordingProcessForASecondLosesNothing)
@@ -240,6 +254,46 @@ TEST_F(Emulated, ALongerStopIsReportedAsLostDataAndTheFileKeepsEveryBlockBeforeI
     EXPECT_GE(nBlocks, 250) << "every block before the stop, and those that waited in the transfers";
     EXPECT_LT(nBlocks, 976);
     EXPECT_GT(Report()["chip0.lost.b"], 0);
+}
+
+TEST_F(Emulated, TheBoxChosenBySerialBehindAnotherChip)
+{
+    const QStringList bus{"--chip", "--no-box", "--serial", "FPGA1", "--product", "Dual RS232-HS",
+                          "--chip", "--serial", "BOX7"};
+    const RESULT list = Emulate(bus, {"list"});
+    EXPECT_EQ(list.nExit, 0) << list.strErr.toStdString();
+    EXPECT_TRUE(list.strOut.startsWith("   BACK END  INDICES  SERIAL  PRODUCT        STATE\n"
+                                       "*  libftdi1  0, 1     FPGA1   Dual RS232-HS  can be opened\n"
+                                       "   libftdi1  2, 3     BOX7    Vadel Box      can be opened\n"))
+        << list.strOut.toStdString();
+
+    const RESULT r =
+        Emulate(bus, {"--device", "BOX7", "record", "--time", "2", "--mics", "2,6", "--output", "emu.wav"},
+                [this] { return Report()["chip1.overruns.b"] == 0; });
+    EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+    EXPECT_TRUE(r.strErr.isEmpty()) << r.strErr.toStdString();
+    ASSERT_EQ(Simulate({"--simulate=fast", "record", "--time", "2", "--mics", "2,6", "--output", "sim.wav"}).nExit, 0);
+    EXPECT_TRUE(Read("emu.wav") == Read("sim.wav"));
+    std::map<std::string, long long> report = Report();
+    EXPECT_EQ(report["chip0.command_bytes"], 0) << "nothing went to the other chip";
+    EXPECT_EQ(report["chip1.lost.b"], 0);
+    EXPECT_EQ(report["chip1.breaches"], 0);
+}
+
+TEST_F(Emulated, SelftestPassesOnAHealthyBoxAndNamesWhatFailsOnAFaultyOne)
+{
+    const RESULT healthy = Emulate({}, {"selftest", "--time", "2"});
+    EXPECT_EQ(healthy.nExit, 0) << healthy.strOut.toStdString();
+    EXPECT_TRUE(healthy.strOut.contains("  back end  libftdi1\n"
+                                        "  chip      VDL0001 \"Vadel Box\", device indices 0 and 1, high speed\n"
+                                        "  EEPROM    manufacturer \"Vadel\", product \"Vadel Box\", serial \"VDL0001\"\n"))
+        << healthy.strOut.toStdString();
+    EXPECT_TRUE(healthy.strOut.endsWith("All 9 checks passed.\n")) << healthy.strOut.toStdString();
+
+    const RESULT faulty = Emulate({"--box", "loop1=2,temp=90"}, {"selftest", "--time", "2"});
+    EXPECT_EQ(faulty.nExit, 1);
+    EXPECT_TRUE(faulty.strOut.endsWith("2 of 9 checks failed: input 1, board temperature.\n"))
+        << faulty.strOut.toStdString();
 }
 
 }  // namespace

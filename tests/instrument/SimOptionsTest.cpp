@@ -28,6 +28,8 @@ void ExpectSame(const SIMOPTIONS& a, const SIMOPTIONS& b)
     EXPECT_EQ(a.bFast, b.bFast);
     EXPECT_EQ(a.bSilent, b.bSilent);
     EXPECT_EQ(a.bAbsent, b.bAbsent);
+    EXPECT_EQ(a.bStreaming, b.bStreaming);
+    EXPECT_EQ(a.bOther, b.bOther);
     EXPECT_EQ(a.nStallBlocks, b.nStallBlocks);
     EXPECT_EQ(a.nOverrunBlocks, b.nOverrunBlocks);
     EXPECT_DOUBLE_EQ(a.dLoop1mA, b.dLoop1mA);
@@ -44,6 +46,7 @@ TEST(SimOptions, AcceptedTexts)
         {" , ,", SIMOPTIONS()},
         {"fast", With([](SIMOPTIONS& o) { o.bFast = true; })},
         {" silent , absent ", With([](SIMOPTIONS& o) { o.bSilent = o.bAbsent = true; })},
+        {"streaming,other", With([](SIMOPTIONS& o) { o.bStreaming = o.bOther = true; })},
         {"stall=0", With([](SIMOPTIONS& o) { o.nStallBlocks = 0; })},
         {"stall = 250,fast", With([](SIMOPTIONS& o) { o.nStallBlocks = 250; o.bFast = true; })},
         {"loop1=4,loop2=20.5,temp=-10.25",
@@ -83,6 +86,7 @@ TEST(SimOptions, RefusedTextsSayWhatIsWrongAndLeaveOptionsAlone)
         {"temp=12,5", "'5'"},           {"temp=", "'temp='"},          {"overrun=-2", "'overrun=-2'"},
         {"mic0=100", "'mic0=100'"},    {"mic7=100", "'mic7=100'"},    {"mic1=-1", "'mic1=-1'"},
         {"mic2=1000001", "'mic2=1000001'"}, {"mic2=1.5", "'mic2=1.5'"}, {"mic", "'mic'"},
+        {"other=1", "'other'"},
     };
     for (const BADCASE& c : cases) {
         SCOPED_TRACE(c.pszText);

@@ -136,7 +136,7 @@ TEST_F(BoxCli, RecordFailuresKeepFilesSound)
 
     CliResult r = Run({"--simulate=absent", "record", "--output", "keep.wav"});
     EXPECT_EQ(r.nExit, 1);
-    EXPECT_EQ(r.strErr, "Can't open communication ports\n");
+    EXPECT_EQ(r.strErr, "Can't open communication ports\nNo box found: no dual-channel USB chip is connected.\n");
     EXPECT_TRUE(r.strOut.isEmpty());
     EXPECT_EQ(Read("keep.wav"), "precious");
 

@@ -137,7 +137,8 @@ TEST_F(ViewTest, GoFillsTheSensorFieldsAndRefreshesTheForm)
 
     ConfigureBox("absent");
     Click(res::IDC_GO);
-    EXPECT_EQ(BoxTexts(), QStringList{"Can't open communication ports"});
+    EXPECT_EQ(BoxTexts(), QStringList{"Can't open communication ports\n"
+                                      "No box found: no dual-channel USB chip is connected."});
     EXPECT_EQ(m_boxes[0].pParent, m_pView.get());
     EXPECT_EQ(Edit(res::IDC_SENSOR1)->text(), "0.5 bar");
 }

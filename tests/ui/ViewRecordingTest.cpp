@@ -165,7 +165,8 @@ TEST_F(ViewRecording, FailuresOfTheRecordingThreadAreShownOnTheWindowsThread)
     Type(res::IDC_OUTPUT_FILE, Path("never.wav"));
     Click(res::IDC_START);
     ASSERT_TRUE(WaitForIdle());
-    ASSERT_EQ(BoxTexts(), QStringList{"Can't open communication ports"});
+    ASSERT_EQ(BoxTexts(), QStringList{"Can't open communication ports\n"
+                                      "No box found: no dual-channel USB chip is connected."});
     EXPECT_TRUE(m_boxes[0].bGuiThread);
     EXPECT_EQ(m_boxes[0].strCaption, "Vadel");
     EXPECT_EQ(m_boxes[0].pParent, m_pView.get());

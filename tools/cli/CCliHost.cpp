@@ -57,15 +57,33 @@ void CCliHost::SetFieldFault(int nId, const QString& strFault)
         return;
     m_strFault[k] = strFault;
     if (!strFault.isEmpty())
-        m_warnings << QStringLiteral("loop %1: %2").arg(k + 1).arg(strFault);
+        m_warnings << QStringLiteral("Warning: loop %1: %2").arg(k + 1).arg(strFault);
 }
 
 void CCliHost::SetStatusText(STATUSPANE nPane, const QString& strText)
 {
-    if (nPane == STATUSPANE::Run)
+    switch (nPane) {
+    case STATUSPANE::Run:
         m_strRunText = strText;
-    else if (nPane == STATUSPANE::Disk && !strText.isEmpty())
-        m_warnings << strText;
+        break;
+    case STATUSPANE::Disk:
+        if (!strText.isEmpty())
+            m_warnings << QStringLiteral("Warning: ") + strText;
+        break;
+    case STATUSPANE::BoxNote:
+        if (strText.isEmpty() || strText == m_strLastNote)
+            break;
+        m_strLastNote = strText;
+        if (m_bQueueNotes) {
+            m_warnings << strText;
+        } else {
+            m_err << strText << "\n";
+            m_err.flush();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void CCliHost::SetProgressRange(int, int nUpper)
@@ -99,10 +117,8 @@ int TakeSelection(const QCommandLineParser& parser, const QCommandLineOption& mi
                   const QCommandLineOption& buzzer, const QStringList& args, QTextStream& err,
                   CCliHost& host)
 {
-    if (!parser.positionalArguments().isEmpty()) {
-        err << args.value(0) << ": unexpected argument '" << parser.positionalArguments().first() << "'.\n";
-        return cli::kExitUsage;
-    }
+    if (const int nExit = cli::RefuseArguments(parser, args, err); nExit >= 0)
+        return nExit;
     if (parser.isSet(mics) && !ParseMicList(parser.value(mics), host.m_bMicField)) {
         err << args.value(0) << ": --mics takes microphone numbers 1 to 6 separated by commas.\n";
         return cli::kExitUsage;

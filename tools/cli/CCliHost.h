@@ -33,11 +33,13 @@ public:
     int GetProgressUpper() override { return m_nProgressUpper; }
     void DrawProgressText(const QString& strText) override { m_strElapsed = strText; }
     void Invalidate() override {}
-    // A loop fault that is new or has changed joins m_warnings ("loop 1: open loop: 0.0 mA"),
-    // and so does a disk-space warning; the command's loop prints them, as it owns stderr's line.
+    // Loop faults (new or changed) and disk-space warnings are queued as lines for the command's
+    // loop, which owns stderr's progress line. Notes on the box (other chips present, a box left
+    // streaming) go to stderr at once, once each, unless QueueWarnings() asked for them queued too.
     void SetFieldFault(int nId, const QString& strFault) override;
     void SetStatusText(STATUSPANE nPane, const QString& strText) override;
-    // The warnings not yet printed, emptied.
+    void QueueWarnings() { m_bQueueNotes = true; }
+    // The warning lines not yet printed, emptied.
     QStringList TakeWarnings() { return std::exchange(m_warnings, QStringList()); }
 
     // What the handlers left behind.
@@ -52,6 +54,8 @@ public:
 
 private:
     QTextStream& m_err;
+    QString m_strLastNote;
+    bool m_bQueueNotes = false;
     CAcquisition* m_pAcq = nullptr;
     QString m_strFault[2];
     QStringList m_warnings;

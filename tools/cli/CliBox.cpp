@@ -1,5 +1,6 @@
 #include "tools/cli/CliBox.h"
 
+#include "instrument/BoxChoice.h"
 #include "instrument/d2xx/D2xxBackends.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@ namespace cli {
 namespace {
 
 std::optional<std::string> g_simulate;
+std::optional<std::string> g_device;
 volatile std::sig_atomic_t g_nStopSignal = 0;
 std::atomic<int> g_nInstalled{0};
 
@@ -20,9 +22,11 @@ extern "C" void OnStopSignal(int)
 
 }  // namespace
 
-QStringList TakeSimulateOption(const QStringList& args)
+QStringList TakeBoxOptions(const QStringList& args)
 {
-    g_simulate.reset();  // each command line chooses afresh
+    // Each command line chooses afresh.
+    g_simulate.reset();
+    g_device.reset();
     QStringList rest;
     bool bBeforeCommand = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -34,6 +38,14 @@ QStringList TakeSimulateOption(const QStringList& args)
             }
             if (arg.startsWith(QLatin1String("--simulate="))) {
                 g_simulate = arg.mid(11).toStdString();
+                continue;
+            }
+            if (arg == QLatin1String("--device") && i + 1 < args.size()) {
+                g_device = args[++i].trimmed().toStdString();
+                continue;
+            }
+            if (arg.startsWith(QLatin1String("--device="))) {
+                g_device = arg.mid(9).trimmed().toStdString();
                 continue;
             }
             if (!arg.startsWith(QLatin1Char('-')))
@@ -52,6 +64,8 @@ bool SelectBox(QTextStream& err)
         err.flush();
         return false;
     }
+    // An empty --device means "no choice", like an empty VADEL_DEVICE.
+    box::SetDeviceOption(g_device && !g_device->empty() ? g_device : std::nullopt);
     return true;
 }
 

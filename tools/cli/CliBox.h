@@ -1,6 +1,6 @@
 #pragma once
-// What the box commands share: the --simulate choice, the back end, and Ctrl+C / SIGTERM /
-// hangup turned into "Stop".
+// What the box commands share: the --simulate and --device choices, the back end, and
+// Ctrl+C / SIGTERM / hangup turned into "Stop".
 #include <QStringList>
 #include <QTextStream>
 
@@ -9,12 +9,13 @@
 
 namespace cli {
 
-// Removes every --simulate or --simulate=OPTIONS before the command name and remembers the
-// last one; the rest of the arguments are returned.
-QStringList TakeSimulateOption(const QStringList& args);
+// Removes every --simulate, --simulate=OPTIONS, --device SERIAL and --device=SERIAL before
+// the command name and remembers the last of each; the rest of the arguments are returned.
+// A --device without its value stays, for the parser to refuse.
+QStringList TakeBoxOptions(const QStringList& args);
 
-// Chooses the simulated box (option or VADEL_SIMULATE) or the real one; false with the
-// reason on err.
+// Chooses the simulated box (option or VADEL_SIMULATE) or the real one, and the box by
+// --device; false with the reason on err.
 bool SelectBox(QTextStream& err);
 
 // While alive, SIGINT, SIGTERM and SIGHUP (unless ignored) only raise a flag; the previous

@@ -1,5 +1,6 @@
 #include "tools/cli/CliCommand.h"
 #include "tools/cli/CliBox.h"
+#include "instrument/d2xx/sim/SimOptions.h"
 
 #include <QCoreApplication>
 
@@ -49,6 +50,14 @@ int ParseFileArgument(QCommandLineParser& parser, const QStringList& args, QText
     return -1;
 }
 
+int RefuseArguments(const QCommandLineParser& parser, const QStringList& args, QTextStream& err)
+{
+    if (parser.positionalArguments().isEmpty())
+        return -1;
+    err << args.value(0) << ": unexpected argument '" << parser.positionalArguments().first() << "'.\n";
+    return kExitUsage;
+}
+
 int Run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString strProgram = QStringLiteral("vadel-cli");
@@ -59,16 +68,22 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays version information."));
     parser.addOption(version);
-    // Listed for --help only: TakeSimulateOption removes it, with or without =OPTIONS.
+    // Listed for --help only: TakeBoxOptions removes them, --simulate with or without =OPTIONS.
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
-        QStringLiteral("Use the simulated box; --simulate=OPTIONS (fast, silent, absent, stall=K, loop1=MA, "
-                       "loop2=MA, temp=C, micK=AMPLITUDE) configures it. VADEL_SIMULATE does the same.")));
+        QStringLiteral("Use the simulated box; --simulate=OPTIONS (%1) configures it. VADEL_SIMULATE does the same.")
+            .arg(QLatin1String(sim::kSimOptionNames))));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("device"),
+        QStringLiteral("The box to use, by the serial or the product string of its chip (the command list shows them). "
+                       "VADEL_DEVICE does the same; without either, the box chosen in the window, else the first "
+                       "chip."),
+        QStringLiteral("serial")));
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("The command to run (see below)."),
                                  QStringLiteral("<command> [<args>]"));
 
-    QStringList programArgs = TakeSimulateOption(args);
+    QStringList programArgs = TakeBoxOptions(args);
     if (programArgs.isEmpty())
         programArgs << strProgram;
     programArgs[0] = strProgram;

@@ -36,6 +36,10 @@ int ParseArguments(QCommandLineParser& parser, const QStringList& args, QTextStr
 int ParseFileArgument(QCommandLineParser& parser, const QStringList& args, QTextStream& out, QTextStream& err,
                       QString& strFile);
 
+// Refuses positional arguments of a command that takes none: kExitUsage after saying so,
+// else -1.
+int RefuseArguments(const QCommandLineParser& parser, const QStringList& args, QTextStream& err);
+
 // Help text with the usage line naming strCommandPath.
 QString HelpText(const QCommandLineParser& parser, const QString& strCommandPath);
 

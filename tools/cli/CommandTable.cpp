@@ -8,6 +8,8 @@ int RunSensors(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunCapture(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunRepair(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunList(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunSelftest(const QStringList& args, QTextStream& out, QTextStream& err);
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr CLICOMMAND kCommands[] = {
     {"capture", "Take a test capture of 256 frames of the selected microphones.", &RunCapture},
     {"record", "Record the selected microphones into a WAV file.", &RunRecord},
     {"repair", "Mend a recording that a crash or power loss left unfinished.", &RunRepair},
+    {"list", "List the dual-channel USB chips, whether each can be opened, and the box in use.", &RunList},
+    {"selftest", "Check the box: identity, every exchange, a stream, the loop currents, the board.", &RunSelftest},
 };
 
 }  // namespace

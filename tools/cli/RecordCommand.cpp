@@ -95,6 +95,7 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     pacing.Prepare(acq);
     if (!StartWithSignalsBlocked(acq))
         return host.m_bValidationFailed ? kExitUsage : kExitFailure;
+    host.QueueWarnings();  // the progress line owns stderr from here on
 
     winsize size = {};
     const bool bTerminal = pacing.IsTerminal();
@@ -111,7 +112,7 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
         if (acq.m_bRunning)
             acq.OnTimer();
         for (const QString& strWarning : host.TakeWarnings())
-            progress.Warn(QStringLiteral("Warning: ") + strWarning);
+            progress.Warn(strWarning);
         if (acq.m_bRunning) {
             progress.Show({host.m_nProgressPos, host.m_nProgressUpper, host.m_strElapsed, host.m_strSensor1Text,
                            host.m_strSensor2Text, host.m_strRunText, LiveLevelsText(acq.Live())});
@@ -122,7 +123,7 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     for (const QString& strWarning : host.TakeWarnings())
-        progress.Warn(QStringLiteral("Warning: ") + strWarning);
+        progress.Warn(strWarning);
 
     const RUNRESULT& run = acq.LastRun();
     if (run.bFileOpened && !run.bFileDetached)

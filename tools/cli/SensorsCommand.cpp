@@ -14,10 +14,8 @@ int RunSensors(const QStringList& args, QTextStream& out, QTextStream& err)
                        "scaled with the per-user settings."));
     if (const int nExit = ParseArguments(parser, args, out, err); nExit >= 0)
         return nExit;
-    if (!parser.positionalArguments().isEmpty()) {
-        err << args.value(0) << ": unexpected argument '" << parser.positionalArguments().first() << "'.\n";
-        return kExitUsage;
-    }
+    if (const int nExit = RefuseArguments(parser, args, err); nExit >= 0)
+        return nExit;
     if (!SelectBox(err))
         return kExitFailure;
 
@@ -29,7 +27,7 @@ int RunSensors(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!host.m_messages.isEmpty())
         return kExitFailure;
     for (const QString& strWarning : host.TakeWarnings())
-        err << "Warning: " << strWarning << "\n";
+        err << strWarning << "\n";
     err.flush();
     out << "Board temperature: " << acq.m_strBoardTemp << "\n"
         << "Sensor 1: " << acq.m_strSensor1 << "\n"

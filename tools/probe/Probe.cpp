@@ -1,5 +1,7 @@
 #include "tools/probe/Probe.h"
 
+#include "instrument/BoxChoice.h"
+#include "instrument/CBoxLink.h"
 #include "instrument/CSerialPort.h"
 #include "instrument/d2xx/D2xxBackends.h"
 
@@ -95,15 +97,21 @@ int RunProbe(const PROBESETTINGS& settings, std::FILE* out, std::FILE* err)
         std::fprintf(err, "%s\n", error.c_str());
         return 1;
     }
-    std::fprintf(out, "Driver: %s\n", d2xx::D2xxActive().name);
+    box::SetDeviceOption(settings.strDevice);
 
     const auto start = std::chrono::steady_clock::now();
-    CSerialPort cmd, data;
-    if (cmd.OpenByIndex(box::kCommandIndex, box::kBaudRate, box::kOpenUnused) != 0 ||
-        data.OpenByIndex(box::kDataIndex, box::kBaudRate, box::kOpenUnused) != 0) {
-        std::fprintf(err, "Can't open communication ports\n");
+    box::CBoxLink link;
+    if (!link.Open(box::EffectiveDevice(std::string()))) {
+        std::fprintf(err, "Can't open communication ports\n%s\n", link.Info().strReason.c_str());
         return 1;
     }
+    std::fprintf(out, "Box: %s\n", box::LinkText(link.Info()).c_str());
+    if (const std::string strNote = box::OtherChipsNote(link.Info()); !strNote.empty())
+        std::fprintf(err, "%s\n", strNote.c_str());
+    if (link.Info().bStreamStopped)
+        std::fprintf(err, "The box was still streaming from an earlier session; it was stopped first.\n");
+    CSerialPort& cmd = link.Cmd();
+    CSerialPort& data = link.Data();
 
     const int nMask = box::ChannelMask(settings.bMic);
     const int nChannels = box::ChannelCount(settings.bMic);

@@ -10,6 +10,7 @@
 
 struct PROBESETTINGS {
     std::optional<std::string> strSimulate;  // set: the simulated box with these options
+    std::optional<std::string> strDevice;    // --device: the box by serial or product string
     int nBlocks = 366;                       // 3 s of stream
     BOOL bMic[box::kMics] = {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE};
 };

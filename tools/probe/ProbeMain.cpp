@@ -1,5 +1,6 @@
 // vadel-probe: checks the link to the box (or the simulated box) from the command line.
 #include "tools/probe/Probe.h"
+#include "instrument/d2xx/sim/SimOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,9 +22,14 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription("Reads the sensors of the box and streams a few blocks from it.");
     parser.addHelpOption();
-    parser.addOption({"simulate", "Use the simulated box, with comma-separated OPTIONS (fast, silent, absent, "
-                                  "stall=K, loop1=MA, loop2=MA, temp=C, micK=AMPLITUDE). VADEL_SIMULATE does the same.",
+    parser.addOption({"simulate",
+                      QStringLiteral("Use the simulated box, with comma-separated OPTIONS (%1). VADEL_SIMULATE does "
+                                     "the same.")
+                          .arg(QLatin1String(sim::kSimOptionNames)),
                       "OPTIONS"});
+    parser.addOption({"device", "The box to use, by the serial or the product string of its chip (VADEL_DEVICE does "
+                                "the same; default: the first chip).",
+                      "SERIAL"});
     parser.addOption({"blocks", "Stream N blocks (default 366, about 3 s).", "N", "366"});
     parser.addOption({"mics", "Microphones to stream, e.g. 1,2,6 (default all six).", "LIST", "1,2,3,4,5,6"});
     if (!parser.parse(args)) {
@@ -40,6 +46,8 @@ int main(int argc, char* argv[])
     PROBESETTINGS settings;
     if (parser.isSet("simulate"))
         settings.strSimulate = parser.value("simulate").toStdString();
+    if (parser.isSet("device") && !parser.value("device").trimmed().isEmpty())
+        settings.strDevice = parser.value("device").trimmed().toStdString();
     bool bOk = false;
     settings.nBlocks = parser.value("blocks").toInt(&bOk);
     if (!bOk || settings.nBlocks < 0) {

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::uint8_t kPrefix = '!';
 constexpr std::uint8_t kEsc = 27;
+constexpr int kAllInputs = 0x3F;
 
 std::string ByteText(int nByte)
 {
@@ -32,6 +33,12 @@ void CSimFirmware::Reset(const SIMOPTIONS& options)
     m_nBreaches = 0;
     m_vecCommandBytes.clear();
     m_nCommandBytes = 0;
+    // Left streaming by a session that ended without ESC (a crash, a host power glitch).
+    if (options.bStreaming && !options.bSilent && !options.bAbsent) {
+        m_signal.SetMask(kAllInputs);
+        m_stream.Start(0, m_signal, LoopWord(options.dLoop1mA), LoopWord(options.dLoop2mA), options.nStallBlocks);
+        m_stream.SetRts(true, 0);
+    }
 }
 
 void CSimFirmware::RecordBreach(BREACHKIND nKind, int nByte)

@@ -76,12 +76,17 @@ bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::strin
             const bool bHasValue = nEq != std::string_view::npos;
             const std::string_view value = bHasValue ? Trim(item.substr(nEq + 1)) : std::string_view();
 
-            if (name == "fast" || name == "silent" || name == "absent") {
+            if (bool* pFlag = name == "fast"        ? &parsed.bFast
+                              : name == "silent"    ? &parsed.bSilent
+                              : name == "absent"    ? &parsed.bAbsent
+                              : name == "streaming" ? &parsed.bStreaming
+                              : name == "other"     ? &parsed.bOther
+                                                    : nullptr) {
                 if (bHasValue) {
                     error = "Simulated box option " + Quote(name) + " takes no value.";
                     return false;
                 }
-                (name == "fast" ? parsed.bFast : name == "silent" ? parsed.bSilent : parsed.bAbsent) = true;
+                *pFlag = true;
             } else if (name == "stall") {
                 if (!ToCount(value, parsed.nStallBlocks)) {
                     error = "Simulated box option " + Quote(item) +
@@ -121,8 +126,7 @@ bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::strin
                 parsed.dBoardTempC = d;
             } else {
                 error = "Unknown simulated box option " + Quote(item) +
-                        " (known: fast, silent, absent, stall=K, overrun=K, loop1=MA, loop2=MA, temp=C, "
-                        "micK=AMPLITUDE).";
+                        " (known: " + kSimOptionNames + ").";
                 return false;
             }
         }

@@ -10,6 +10,8 @@ struct SIMOPTIONS {
     bool bFast = false;            // stream as fast as the reader takes it (virtual clock)
     bool bSilent = false;          // the box answers nothing
     bool bAbsent = false;          // no chip: neither channel exists
+    bool bStreaming = false;       // still streaming all six inputs from an earlier session at power-on
+    bool bOther = false;           // another dual-channel chip, not a box, ahead of the box on the bus
     long long nStallBlocks = -1;   // the stream stops after this many blocks; -1 never
     long long nOverrunBlocks = -1; // the chip loses bytes inside this block of a stream; -1 never
     double dLoop1mA = 12.0;
@@ -22,8 +24,12 @@ struct SIMOPTIONS {
 
 inline constexpr int kMaxAmplitude = 1000000;
 
-// Comma-separated options: fast, silent, absent, stall=K, overrun=K, loop1=MA, loop2=MA,
-// temp=C, micK=AMPLITUDE (K the caption number 1 to 6).
+// The option names for the programs' --help texts.
+inline constexpr const char* kSimOptionNames =
+    "fast, silent, absent, streaming, other, stall=K, overrun=K, loop1=MA, loop2=MA, temp=C, micK=AMPLITUDE";
+
+// Comma-separated options: fast, silent, absent, streaming, other, stall=K, overrun=K,
+// loop1=MA, loop2=MA, temp=C, micK=AMPLITUDE (K the caption number 1 to 6).
 // Empty text gives the defaults. On failure `error` says what is wrong and `options` is
 // left unchanged.
 bool ParseSimOptions(const std::string& strText, SIMOPTIONS& options, std::string& error);

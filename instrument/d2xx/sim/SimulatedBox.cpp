@@ -1,5 +1,6 @@
 #include "instrument/d2xx/sim/SimulatedBox.h"
 
+#include "platform/Clock.h"
 #include "platform/Sleep.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ void CSimulatedBox::Reset(const SIMOPTIONS& options, bool bVirtualClock)
         m_nLost = 0;
         m_clock.SetVirtual(bVirtual);
     }
+    m_decoy.Reset();
     m_cvChanged.notify_all();
     InstallSleepHook(bVirtual);
 }
@@ -63,10 +65,14 @@ void CSimulatedBox::InstallSleepHook(bool bVirtual)
     std::lock_guard lock(m_hookMutex);
     if (bVirtual && !m_bHookInstalled) {
         m_previousHook = platform::SetSleepHook([this](int nMs) { m_clock.Wait(static_cast<std::int64_t>(nMs) * 1000); });
+        // Measurements of the box then run on its time too.
+        m_previousClockHook = platform::SetClockHook([this] { return m_clock.Now(); });
         m_bHookInstalled = true;
     } else if (!bVirtual && m_bHookInstalled) {
         platform::SetSleepHook(std::move(m_previousHook));
+        platform::SetClockHook(std::move(m_previousClockHook));
         m_previousHook = nullptr;
+        m_previousClockHook = nullptr;
         m_bHookInstalled = false;
     }
 }
@@ -232,7 +238,8 @@ FT_STATUS CSimulatedBox::OpenLocked(int nIndex, FT_HANDLE* pHandle)
     channel = CHANNEL();
     channel.bOpen = true;
     channel.nGeneration = m_nNextGeneration++;
-    if (nIndex == kDataChannel)
+    // Opening leaves the line alone; a box still streaming from an earlier session goes on.
+    if (nIndex == kDataChannel && !m_firmware.Stream().IsStreaming())
         m_firmware.Stream().SetRts(false, m_clock.Now());
     if (pHandle)
         *pHandle = MakeHandle(nIndex, channel.nGeneration);

@@ -4,6 +4,7 @@
 // instance per process (Box()); the simulated call table forwards to it, and tests reach it
 // to reconfigure it and to look at what the host did.
 #include "instrument/d2xx/D2xxApi.h"
+#include "instrument/d2xx/sim/SimDecoy.h"
 #include "instrument/d2xx/sim/SimEeprom.h"
 #include "instrument/d2xx/sim/SimFirmware.h"
 #include "instrument/d2xx/sim/SimOptions.h"
@@ -52,6 +53,8 @@ public:
     std::uint32_t BaudRate(int nIndex) const;
     std::uint32_t ReadTimeoutMs(int nIndex) const;
     CVirtualClock& Clock() { return m_clock; }
+    // The chip ahead of the box with the option `other` (the call table puts it first).
+    CSimDecoy& Decoy() { return m_decoy; }
 
     // The driver calls.
     d2xx::FT_STATUS DeviceCount(std::uint32_t* pCount);
@@ -115,10 +118,12 @@ private:
     std::uint64_t m_nLost = 0;
 
     CSimEeprom m_eeprom;  // survives Reset, as a chip's EEPROM survives a power cycle
+    CSimDecoy m_decoy;
 
     std::mutex m_hookMutex;
     bool m_bHookInstalled = false;
     std::function<void(int)> m_previousHook;
+    std::function<std::int64_t()> m_previousClockHook;
 };
 
 // The process' simulated box (never destroyed, so late readers stay safe).
