@@ -1,9 +1,11 @@
 #include "app/CCommandLineInfo.h"
 #include "app/CVadelApp.h"
+#include "app/NoDisplay.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +18,10 @@ int main(int argc, char** argv)
         if (const std::optional<int> nStatus = AnswerWithoutWindow(argc, argv))
             return *nStatus;
     }
-    CVadelApp app(argc, argv);
-    return app.Run();
+    std::unique_ptr<CVadelApp> app;
+    {
+        CNoDisplayGuard guard(argc, argv);
+        app = std::make_unique<CVadelApp>(argc, argv);
+    }
+    return app->Run();
 }

@@ -2,14 +2,20 @@
 # Installs the Debian packages that building and testing need, if any is missing.
 set -euo pipefail
 
+# What each target needs; the CMake find_package / pkg_check_modules calls ask for these.
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libgl-dev
-  libftdi1-dev libusb-1.0-0-dev umockdev libumockdev-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsndfile1-dev qt6-charts-dev libqt6opengl6-dev
-  clang libclang-rt-14-dev
+  qt6-base-dev libgl-dev                                # Qt6 Core, Gui, Widgets, Test
+  libftdi1-dev libusb-1.0-0-dev                         # the real box's back end
+  umockdev libumockdev-dev                              # the emulated chip (tools/emu, its tests)
+  libgtest-dev libgmock-dev googletest                  # tests
+  libsndfile1-dev                                       # tests and bench_wavefile's peer
+  libbenchmark-dev qt6-charts-dev libqt6opengl6-dev     # benchmarks; Qt6 Charts needs Qt6 OpenGL
+  time jq                                               # scripts/bench.sh: peak memory, results
+  clang libclang-rt-14-dev                              # fuzz targets
   fonts-dejavu-core sox
+  help2man lintian appstream desktop-file-utils bash-completion  # scripts/package.sh: pages, checks
+  stress-ng                                             # scripts/stress-test.sh
 )
 
 missing=()

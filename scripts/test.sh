@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the regular build, AddressSanitizer + UndefinedBehaviorSanitizer
-# over the whole suite, ThreadSanitizer over the tests that involve threads, and the fuzz
-# targets for a bounded number of runs.
+# over the whole suite, ThreadSanitizer over the tests that involve threads, the fuzz targets
+# for a bounded number of runs, and the Debian package with its checks (scripts/package.sh).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh || exit 1
@@ -52,6 +52,16 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cfg=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVADEL_FUZZ=ON
        -DVADEL_GUI=OFF -DVADEL_BENCH=OFF); targets=(--target vadel_fuzz)
   stage "fuzzing" build-fuzz -L fuzz
+fi
+
+# The Debian package: built, its contents listed, lintian and the other checks run.
+echo "=== Debian package ==="
+if scripts/package.sh >build-package.log 2>&1; then
+  sed -n '/^=== /,$p' build-package.log
+  passed=$((passed + 1))
+else
+  cat build-package.log; echo "Debian package: failed"
+  failed=$((failed + 1)); status=1
 fi
 
 echo

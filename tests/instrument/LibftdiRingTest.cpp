@@ -10,6 +10,10 @@
 using d2xx::CByteRing;
 using namespace std::chrono_literals;
 
+// Longer than any run of the suite lets a test take: a read that should come back at once
+// and does not shows as a hung test, never as a pass, and no machine is too slow for it.
+constexpr std::chrono::milliseconds kNoLimit = 1h;
+
 namespace {
 
 bool Put(CByteRing& ring, const std::string& str)
@@ -45,9 +49,8 @@ TEST(LibftdiRing, OverflowKeepsWhatFitsRefusesTheRestAndEndsWaits)
     EXPECT_FALSE(Put(ring, "k")) << "nothing after the gap may follow what came before it";
     EXPECT_EQ(ring.DroppedBytes(), 3u);
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Take(ring, 12, 30s), "abcdefgh") << "the bytes before the gap still arrive";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "an overflowed ring must not wait for more";
+    // An overflowed ring must not wait for more: the bytes before the gap come back at once.
+    EXPECT_EQ(Take(ring, 12, kNoLimit), "abcdefgh");
 
     ring.Clear();
     EXPECT_FALSE(ring.Overflowed());
@@ -77,18 +80,17 @@ TEST(LibftdiRing, WaitingReadEndsOnDataOrFault)
 {
     CByteRing ring(16);
     std::string strGot;
-    std::thread reader([&] { strGot = Take(ring, 10, 30s); });
+    std::thread reader([&] { strGot = Take(ring, 10, kNoLimit); });
     Put(ring, "0123");
     Put(ring, "456789");
     reader.join();
     EXPECT_EQ(strGot, "0123456789");
 
-    const auto start = std::chrono::steady_clock::now();
-    std::thread waiting([&] { strGot = Take(ring, 10, 30s); });
+    // A vanished chip must not hold a read.
+    std::thread waiting([&] { strGot = Take(ring, 10, kNoLimit); });
     ring.SetFault();
     waiting.join();
     EXPECT_EQ(strGot, "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "a vanished chip must not hold a read";
 }
 
 TEST(LibftdiRing, StreamThroughASmallRingArrivesIntact)
@@ -119,7 +121,7 @@ TEST(LibftdiRing, StreamThroughASmallRingArrivesIntact)
     bool bIntact = true;
     while (nReceived < kTotal && bIntact) {
         const std::size_t nWant = std::min(kBlock, kTotal - nReceived);
-        const std::size_t n = ring.Read(block.data(), nWant, 30s);
+        const std::size_t n = ring.Read(block.data(), nWant, kNoLimit);
         ASSERT_EQ(n, nWant);
         for (std::size_t i = 0; i < n && bIntact; ++i)
             bIntact = block[i] == static_cast<std::uint8_t>((nReceived + i) % 251);

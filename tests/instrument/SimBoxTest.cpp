@@ -280,12 +280,14 @@ TEST_F(SimBoxTest, RealClockWaitsForTheTimeoutAndWakesWhenTheChannelCloses)
     const FT_HANDLE cmd = OpenChannel(0), data = OpenChannel(1);
     ASSERT_EQ(m_pApi->pfnSetTimeouts(data, 30, 30), FT_OK);
     Send(cmd, "!1");
-    const auto t0 = std::chrono::steady_clock::now();
+    // The box's own clock, not a stopwatch of the test's: a timed-out read ends at its deadline.
+    const std::int64_t nStart = Now();
     EXPECT_TRUE(Read(data, 1).empty());
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
+    EXPECT_GE(Now() - nStart, 30'000);
 
-    // A reader blocked for the full 2000 ms must come back as soon as its channel goes.
-    ASSERT_EQ(m_pApi->pfnSetTimeouts(data, 2000, 2000), FT_OK);
+    // A reader blocked for an hour must come back as soon as its channel goes: only the
+    // close can end its read before the suite's own time limit does.
+    ASSERT_EQ(m_pApi->pfnSetTimeouts(data, 3'600'000, 3'600'000), FT_OK);
     std::atomic<FT_STATUS> nStatus{FT_OK};
     std::atomic<bool> bStarted{false};
     std::thread reader([&] {
@@ -305,12 +307,14 @@ TEST_F(SimBoxTest, RealClockWaitsForTheTimeoutAndWakesWhenTheChannelCloses)
 TEST_F(SimBoxTest, RealClockPacesTheStream)
 {
     Configure("", false);
+    // The stream starts after this moment, so its third block cannot be there before three
+    // blocks' time has passed on the box's clock, however long the test was held up meanwhile.
+    const std::int64_t nBefore = Now();
     FT_HANDLE cmd, data;
     StartStream(cmd, data, "\x03");
-    const auto t0 = std::chrono::steady_clock::now();
     for (int b = 0; b < 3; ++b)
         ASSERT_EQ(Read(data, 1026).size(), 1026u);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::microseconds(2 * kBlockUs));
+    EXPECT_GE(Now() - nBefore, 3 * kBlockUs);
 }
 
 TEST_F(SimBoxTest, VirtualClockTakesOverThePlatformWaitAndGivesItBack)

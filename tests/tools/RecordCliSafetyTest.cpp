@@ -109,9 +109,9 @@ TEST_F(RecordSafety, MetadataBesideTheRecordingUnlessTurnedOff)
 
 TEST_F(RecordSafety, InterruptedRunSaysSoInItsMetadata)
 {
-    // A paced box: the run is a minute long, so Ctrl+C surely lands inside it.
+    // A paced box: the run is 25 minutes long, so Ctrl+C surely lands inside it.
     QProcess process;
-    Start(process, {"--simulate", "record", "--time", "60", "--output", "interrupted.wav"});
+    Start(process, {"--simulate", "record", "--time", "1500", "--output", "interrupted.wav"});
     ASSERT_TRUE(process.waitForStarted());
     while (QFileInfo(Path("interrupted.wav")).size() <= 44 && process.state() == QProcess::Running)
         QThread::msleep(10);
@@ -185,14 +185,16 @@ TEST_F(RecordSafety, DiskTooSmallRefusesAndAFillingDiskWarns)
 
 // kill -9 in the middle of a recording, at a point the test picks by the file's size; then
 // repair gives exactly the whole blocks that were written, readable by independent readers.
+// The box is paced, so the 25-minute run is surely still going when the kill lands, however
+// long this process waits for its turn on a busy machine.
 TEST_F(RecordSafety, KilledRecordingIsRepairedToItsWholeBlocks)
 {
     QProcess process;
-    Start(process, {"--simulate=fast", "record", "--time", "1500", "--mics", "1", "--output", "killed.wav"});
+    Start(process, {"--simulate", "record", "--time", "1500", "--mics", "1", "--output", "killed.wav"});
     ASSERT_TRUE(process.waitForStarted());
     const QString strPath = Path("killed.wav");
-    while (QFileInfo(strPath).size() < 1'000'000 && process.state() == QProcess::Running)
-        QThread::msleep(1);
+    while (QFileInfo(strPath).size() < 100'000 && process.state() == QProcess::Running)
+        QThread::msleep(10);
     ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     ASSERT_EQ(Finish(process).nExit, -1) << "the run ended before the kill";
 

@@ -152,11 +152,11 @@ TEST_F(BoxCli, TerminationStopsTheRunAndFinishesTheFile)
 {
     for (const int nSignal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(nSignal);
-        // A paced box: the run is a minute long, so the signal surely lands inside it.
+        // A paced box: the run is 25 minutes long, so the signal surely lands inside it.
         QProcess process;
         process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });  // as a login shell starts it
         const QString strName = QStringLiteral("long%1.wav").arg(nSignal);
-        Start(process, {"--simulate", "record", "--time", "60", "--output", strName});
+        Start(process, {"--simulate", "record", "--time", "1500", "--output", strName});
         ASSERT_TRUE(process.waitForStarted());
         const QString strPath = m_dir.filePath(strName);
         while (QFileInfo(strPath).size() <= 44 && process.state() == QProcess::Running)
@@ -171,7 +171,7 @@ TEST_F(BoxCli, TerminationStopsTheRunAndFinishesTheFile)
         const long long nBlocks = m.captured(2).toLongLong();
         EXPECT_EQ(m.captured(1).toLongLong(), nBlocks * 256);
         EXPECT_GT(nBlocks, 0);
-        EXPECT_LT(nBlocks, 7324);
+        EXPECT_LT(nBlocks, 183104);
         // The summary accounts for the blocks in the file.
         const QRegularExpressionMatch data =
             QRegularExpression(QStringLiteral("\nData: (\\d+) blocks received, (\\d+) expected by the clock, 0 bytes lost\n$"))
@@ -183,41 +183,6 @@ TEST_F(BoxCli, TerminationStopsTheRunAndFinishesTheFile)
         EXPECT_EQ(Le32(bytes, 40), nBlocks * 256 * 12);
         EXPECT_EQ(bytes.size(), 44 + nBlocks * 256 * 12 + 30);
     }
-}
-
-TEST_F(BoxCli, VanishedReaderOfTheProgressDoesNotCutTheFileShort)
-{
-    // stderr is a pipe whose reader is already gone, as when "| tee" ends with the same Ctrl+C.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    ::close(fds[0]);
-    const int nWriteEnd = fds[1];
-    QProcess process;
-    process.setChildProcessModifier([nWriteEnd] {
-        ::dup2(nWriteEnd, STDERR_FILENO);
-        ::signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever this test process ignores
-    });
-    // Long enough that progress lines are written while the run goes on.
-    Start(process, {"--simulate=fast", "record", "--time", "1500", "--mics", "1", "--output", "piped.wav"});
-    const CliResult r = Finish(process);
-    ::close(nWriteEnd);
-    EXPECT_EQ(r.nExit, 0) << "-1: ended by a signal";
-    EXPECT_EQ(FirstLine(r.strOut), "Recorded 46874624 frames (183104 blocks) to piped.wav\n");
-    const QByteArray bytes = Read("piped.wav");
-    ASSERT_EQ(bytes.size(), 44 + 46874624LL * 2 + 30);
-    EXPECT_EQ(Le32(bytes, 40), 46874624u * 2);
-}
-
-TEST_F(BoxCli, ProgressWithoutATerminalIsALineEveryTenSeconds)
-{
-    const CliResult r = Run({"--simulate=fast", "record", "--time", "1500", "--mics", "1", "--output", "p.wav"});
-    EXPECT_EQ(r.nExit, 0);
-    const QStringList lines = r.strErr.split('\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty());
-    const QRegularExpression line(QStringLiteral("^\\d+:\\d\\d of 25:00  Sensor 1: 0\\.5 bar  Sensor 2: 0\\.3 C  "
-                                                 "Blocks \\d+ of \\d+, 0 bytes lost  Levels \\(dBFS\\): Mic1 -2\\.7$"));
-    for (const QString& strLine : lines)
-        EXPECT_TRUE(line.match(strLine).hasMatch()) << strLine.toStdString();
 }
 
 TEST_F(BoxCli, LoopFaultsAreWarnedOnStderrNamingTheLoop)

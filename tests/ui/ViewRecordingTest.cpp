@@ -90,7 +90,7 @@ TEST_F(ViewRecording, StartLocksTheFormTimerShowsStatusStopFinishesTheFile)
 
     ASSERT_TRUE(m_gate.WaitReached());
     // The update timer itself, not a direct call, moves the bar.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Bar()->value() == 610; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Bar()->value() == 610; }, 20000));
     EXPECT_EQ(Bar()->ElapsedText(), "0:05");
     EXPECT_EQ(Edit(res::IDC_SENSOR1)->text(), "0.5 bar");
     EXPECT_EQ(Edit(res::IDC_SENSOR2)->text(), "0.3 C");

@@ -5,6 +5,7 @@
 #include "tools/cli/CliBox.h"
 #include "tools/cli/CliCommand.h"
 #include "tools/cli/LevelText.h"
+#include "tools/cli/RecordPacing.h"
 
 #include <csignal>
 #include <pthread.h>
@@ -17,6 +18,21 @@ namespace {
 
 constexpr int kWaitSliceMs = 50;
 constexpr int kTimerSlices = 4;  // the form's 200 ms update timer
+
+class CTimerPacing : public IRecordPacing {
+public:
+    bool IsTerminal() override { return isatty(STDERR_FILENO) != 0; }
+    void Prepare(CAcquisition&) override {}
+    bool Wait(CAcquisition& acq) override
+    {
+        return acq.WaitForRunEnd(kWaitSliceMs) || ++m_nSlices % kTimerSlices == 0;
+    }
+
+private:
+    int m_nSlices = 0;
+};
+
+IRecordPacing* g_pPacing = nullptr;
 
 // The recording thread (and the driver's threads it starts) must not take the stop
 // signals: an interrupted transfer would end the run as a failure.
@@ -34,6 +50,11 @@ bool StartWithSignalsBlocked(CAcquisition& acq)
 }
 
 }  // namespace
+
+void SetRecordPacing(IRecordPacing* pPacing)
+{
+    g_pPacing = pPacing;
+}
 
 int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
 {
@@ -69,24 +90,25 @@ int RunRecord(const QStringList& args, QTextStream& out, QTextStream& err)
     // A reader of our output that goes away (a pager quit, "| head", tee ended by the same
     // Ctrl+C) must not kill us mid-run: writes just fail, up to the last flush at exit.
     std::signal(SIGPIPE, SIG_IGN);
+    CTimerPacing timer;
+    IRecordPacing& pacing = g_pPacing ? *g_pPacing : timer;
+    pacing.Prepare(acq);
     if (!StartWithSignalsBlocked(acq))
         return host.m_bValidationFailed ? kExitUsage : kExitFailure;
     host.QueueWarnings();  // the progress line owns stderr from here on
 
     winsize size = {};
-    const bool bTerminal = isatty(STDERR_FILENO) != 0;
+    const bool bTerminal = pacing.IsTerminal();
     const int nColumns = bTerminal && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
     CProgressLine progress(err, bTerminal, acq.m_nTime, nColumns);
     bool bStopped = false;
     while (acq.IsRunActive()) {
-        for (int i = 0; i < kTimerSlices; ++i) {
-            if (!bStopped && CStopSignals::Requested()) {
-                acq.RequestStop(RUNEND::Signal);
-                bStopped = true;
-            }
-            if (acq.WaitForRunEnd(kWaitSliceMs))
-                break;
+        if (!bStopped && CStopSignals::Requested()) {
+            acq.RequestStop(RUNEND::Signal);
+            bStopped = true;
         }
+        if (!pacing.Wait(acq))
+            continue;
         if (acq.m_bRunning)
             acq.OnTimer();
         for (const QString& strWarning : host.TakeWarnings())
