@@ -5,6 +5,7 @@
 // in flight cover (reported as lost data, every block before the loss kept), the box chosen
 // by serial behind another chip, and the self-test.
 #include "instrument/d2xx/sim/SimOptions.h"
+#include "tests/tools/CliProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@
 
 namespace {
 
-struct RESULT {
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
+using RESULT = clitest::CliResult;
 
 class Emulated : public ::testing::Test {
 protected:
@@ -40,13 +37,7 @@ protected:
 
     void Start(QProcess& process, const QString& strProgram, const QStringList& args) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VADEL_SIMULATE"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(strProgram, args);
+        clitest::StartIn(process, m_dir, strProgram, args);
     }
     // vadel-emu EMUARGS --report report.txt -- vadel-cli CLIARGS
     void StartEmulated(QProcess& process, const QStringList& emuArgs, const QStringList& cliArgs) const
@@ -54,16 +45,7 @@ protected:
         Start(process, QStringLiteral(VADEL_EMU_PATH),
               emuArgs + QStringList{"--report", "report.txt", "--", QStringLiteral(VADEL_CLI_PATH)} + cliArgs);
     }
-    static RESULT Finish(QProcess& process)
-    {
-        RESULT r;
-        if (!process.waitForFinished(180000))
-            return r;
-        r.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.strOut = QString::fromUtf8(process.readAllStandardOutput());
-        r.strErr = QString::fromUtf8(process.readAllStandardError());
-        return r;
-    }
+    static RESULT Finish(QProcess& process) { return clitest::Finish(process); }
     // A stream in real time on a shared machine: a run whose chip overran for a reason the
     // test did not give (another process held the processors) proves nothing and is repeated.
     RESULT Emulate(const QStringList& emuArgs, const QStringList& cliArgs,

@@ -1,5 +1,7 @@
 // vadel-cli choosing its box, listing the chips and checking the box, end to end against the
 // simulated box (with another chip ahead of it where that matters).
+#include "tests/tools/CliProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,11 +12,7 @@
 
 namespace {
 
-struct CliResult {
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
+using clitest::CliResult;
 
 class BoxChoiceCli : public ::testing::Test {
 protected:
@@ -22,24 +20,12 @@ protected:
 
     CliResult Run(const QStringList& args, const QString& strDeviceVariable = QString()) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VADEL_SIMULATE"));
-        env.remove(QStringLiteral("VADEL_DEVICE"));
+        QProcessEnvironment env = clitest::SandboxEnvironment(m_dir);
         if (!strDeviceVariable.isNull())
             env.insert(QStringLiteral("VADEL_DEVICE"), strDeviceVariable);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("HOME"), m_dir.path());
         QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(VADEL_CLI_PATH), args);
-        CliResult r;
-        if (!process.waitForFinished(60000))
-            return r;
-        r.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.strOut = QString::fromUtf8(process.readAllStandardOutput());
-        r.strErr = QString::fromUtf8(process.readAllStandardError());
-        return r;
+        clitest::StartIn(process, m_dir, QStringLiteral(VADEL_CLI_PATH), args, env);
+        return clitest::Finish(process);
     }
 
     // The choice the window keeps, as it writes it.

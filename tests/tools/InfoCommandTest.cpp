@@ -1,4 +1,4 @@
-#include "tools/cli/CliCommand.h"
+#include "tests/tools/CliProcess.h"
 #include "tests/wavefile/RecordingWriter.h"
 #include "tests/wavefile/TestFiles.h"
 
@@ -14,34 +14,14 @@ using namespace testfiles;
 
 namespace {
 
-struct CliResult {
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
-
-CliResult RunInProcess(const QStringList& args)
-{
-    CliResult r;
-    QTextStream out(&r.strOut);
-    QTextStream err(&r.strErr);
-    r.nExit = cli::Run(QStringList{"vadel-cli"} + args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
+using clitest::CliResult;
+using clitest::RunInProcess;
 
 CliResult RunProgram(const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral(VADEL_CLI_PATH), args);
-    CliResult r;
-    if (!process.waitForFinished(30000))
-        return r;
-    r.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.strOut = QString::fromUtf8(process.readAllStandardOutput());
-    r.strErr = QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return clitest::Finish(process);
 }
 
 QString Q(const std::string& str)

@@ -1,6 +1,7 @@
 // vadel-cli record's progress, run in-process on the `fast` simulated box with the progress
 // updated at chosen blocks: the recording thread waits at each of them until the command has
 // shown its progress there, so the output is the same on a fast machine and a slow one.
+#include "tests/tools/CliProcess.h"
 #include "acquisition/CAcquisition.h"
 #include "tools/cli/CliCommand.h"
 #include "tools/cli/RecordPacing.h"
@@ -66,11 +67,7 @@ private:
     bool m_bUpdating = false;
 };
 
-struct CliResult {
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
+using clitest::CliResult;
 
 class RecordProgress : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // vadel-cli record and the ways a recording is kept safe: the metadata beside it, the
 // system's reason after "File exception", a file-size limit, a full or filling disk, and a
 // recording killed mid-run then repaired to exactly the blocks it had written.
-#include "tools/cli/CliCommand.h"
+#include "tests/tools/CliProcess.h"
 
 #include "acquisition/RunMetadata.h"
 #include "instrument/d2xx/sim/SimOptions.h"
@@ -25,11 +25,7 @@
 
 namespace {
 
-struct CliResult {
-    int nExit = -1;  // -1: ended by a signal
-    QString strOut;
-    QString strErr;
-};
+using clitest::CliResult;
 
 class RecordSafety : public ::testing::Test {
 protected:
@@ -41,43 +37,18 @@ protected:
 
     void Start(QProcess& process, const QStringList& args) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VADEL_SIMULATE"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(VADEL_CLI_PATH), args);
+        clitest::StartIn(process, m_dir, QStringLiteral(VADEL_CLI_PATH), args);
     }
-
-    static CliResult Finish(QProcess& process)
-    {
-        CliResult r;
-        if (!process.waitForFinished(120000))
-            return r;
-        r.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.strOut = QString::fromUtf8(process.readAllStandardOutput());
-        r.strErr = QString::fromUtf8(process.readAllStandardError());
-        return r;
-    }
-
-    CliResult Run(const QStringList& args) const
-    {
-        QProcess process;
-        Start(process, args);
-        return Finish(process);
-    }
+    static CliResult Finish(QProcess& process) { return clitest::Finish(process); }
+    CliResult Run(const QStringList& args) const { return clitest::RunIn(m_dir, args); }
 
     // In this process, where the free-space hook reaches the run.
     CliResult RunHere(const QStringList& args) const
     {
-        CliResult r;
-        QTextStream out(&r.strOut), err(&r.strErr);
         const QString strOld = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
-        r.nExit = cli::Run(QStringList{"vadel-cli"} + args, out, err);
+        CliResult r = clitest::RunInProcess(args);
         QDir::setCurrent(strOld);
-        out.flush();
-        err.flush();
         return r;
     }
 

@@ -1,5 +1,7 @@
 // vadel-cli's box commands driven end to end: the program against the simulated box, with
 // an empty per-user settings location that it must not write.
+#include "tests/tools/CliProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,11 +18,7 @@
 
 namespace {
 
-struct CliResult {
-    int nExit = -1;
-    QString strOut;
-    QString strErr;
-};
+using clitest::CliResult;
 
 class BoxCli : public ::testing::Test {
 protected:
@@ -28,32 +26,10 @@ protected:
 
     void Start(QProcess& process, const QStringList& args) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VADEL_SIMULATE"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(VADEL_CLI_PATH), args);
+        clitest::StartIn(process, m_dir, QStringLiteral(VADEL_CLI_PATH), args);
     }
-
-    CliResult Run(const QStringList& args) const
-    {
-        QProcess process;
-        Start(process, args);
-        return Finish(process);
-    }
-
-    static CliResult Finish(QProcess& process)
-    {
-        CliResult r;
-        if (!process.waitForFinished(60000))
-            return r;
-        r.nExit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.strOut = QString::fromUtf8(process.readAllStandardOutput());
-        r.strErr = QString::fromUtf8(process.readAllStandardError());
-        return r;
-    }
+    CliResult Run(const QStringList& args) const { return clitest::RunIn(m_dir, args); }
+    static CliResult Finish(QProcess& process) { return clitest::Finish(process); }
 
     QByteArray Read(const QString& strName) const
     {
