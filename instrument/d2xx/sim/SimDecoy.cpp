@@ -9,8 +9,6 @@ using namespace d2xx;
 namespace sim {
 namespace {
 
-// Far above the box's handles (generation << 1 | channel), so the two never meet.
-constexpr std::uintptr_t kDecoyTag = std::uintptr_t{1} << 40;
 constexpr std::uint32_t kFlagOpened = 1;
 constexpr std::uint32_t kFlagHighSpeed = 2;
 
@@ -22,22 +20,10 @@ std::string DescriptionOf(int nChannel) { return std::string(CSimDecoy::kProduct
 void CSimDecoy::Reset()
 {
     std::lock_guard lock(m_mutex);
-    for (CHANNEL& channel : m_channels)
-        channel = CHANNEL();
+    m_handles.Reset();
 }
 
-int CSimDecoy::ChannelOf(FT_HANDLE h) const
-{
-    const auto nToken = reinterpret_cast<std::uintptr_t>(h);
-    if (!(nToken & kDecoyTag))
-        return -1;
-    const int nIndex = static_cast<int>(nToken & 1);
-    const auto nGeneration = static_cast<std::uint32_t>((nToken & ~kDecoyTag) >> 1);
-    const CHANNEL& channel = m_channels[nIndex];
-    return channel.bOpen && channel.nGeneration == nGeneration ? nIndex : -1;
-}
-
-bool CSimDecoy::Owns(FT_HANDLE h) const { return (reinterpret_cast<std::uintptr_t>(h) & kDecoyTag) != 0; }
+bool CSimDecoy::Owns(FT_HANDLE h) const { return m_handles.Owns(h); }
 
 FT_STATUS CSimDecoy::DeviceInfo(std::uint32_t nIndex, std::uint32_t* pFlags, std::uint32_t* pType, std::uint32_t* pId,
                                 std::uint32_t* pLocId, void* pSerial, void* pDescription, FT_HANDLE* pHandle)
@@ -46,7 +32,7 @@ FT_STATUS CSimDecoy::DeviceInfo(std::uint32_t nIndex, std::uint32_t* pFlags, std
     if (nIndex >= kChannels)
         return FT_DEVICE_NOT_FOUND;
     if (pFlags)
-        *pFlags = kFlagHighSpeed | (m_channels[nIndex].bOpen ? kFlagOpened : 0);
+        *pFlags = kFlagHighSpeed | (m_handles.IsOpen(static_cast<int>(nIndex)) ? kFlagOpened : 0);
     if (pType)
         *pType = 0;
     if (pId)
@@ -62,17 +48,9 @@ FT_STATUS CSimDecoy::DeviceInfo(std::uint32_t nIndex, std::uint32_t* pFlags, std
 
 FT_STATUS CSimDecoy::OpenLocked(int nIndex, FT_HANDLE* pHandle)
 {
-    if (nIndex < 0 || nIndex >= kChannels)
-        return FT_DEVICE_NOT_FOUND;
-    CHANNEL& channel = m_channels[nIndex];
-    if (channel.bOpen)
-        return FT_DEVICE_NOT_OPENED;
-    channel = CHANNEL();
-    channel.bOpen = true;
-    channel.nGeneration = m_nNextGeneration++;
-    if (pHandle)
-        *pHandle = reinterpret_cast<FT_HANDLE>(kDecoyTag | static_cast<std::uintptr_t>(channel.nGeneration) << 1 |
-                                               static_cast<std::uintptr_t>(nIndex));
+    if (const FT_STATUS status = m_handles.Open(nIndex, pHandle); status != FT_OK)
+        return status;
+    m_nReadTimeoutMs[nIndex] = kDefaultTimeoutMs;
     return FT_OK;
 }
 
@@ -99,27 +77,27 @@ FT_STATUS CSimDecoy::OpenEx(const void* pArg, std::uint32_t nFlags, FT_HANDLE* p
 FT_STATUS CSimDecoy::Close(FT_HANDLE h)
 {
     std::lock_guard lock(m_mutex);
-    const int nIndex = ChannelOf(h);
+    const int nIndex = m_handles.ChannelOf(h);
     if (nIndex < 0)
         return FT_INVALID_HANDLE;
-    m_channels[nIndex].bOpen = false;
+    m_handles.Close(nIndex);
     return FT_OK;
 }
 
 FT_STATUS CSimDecoy::SetTimeouts(FT_HANDLE h, std::uint32_t nReadMs)
 {
     std::lock_guard lock(m_mutex);
-    const int nIndex = ChannelOf(h);
+    const int nIndex = m_handles.ChannelOf(h);
     if (nIndex < 0)
         return FT_INVALID_HANDLE;
-    m_channels[nIndex].nReadTimeoutMs = nReadMs;
+    m_nReadTimeoutMs[nIndex] = nReadMs;
     return FT_OK;
 }
 
 FT_STATUS CSimDecoy::Accept(FT_HANDLE h)
 {
     std::lock_guard lock(m_mutex);
-    return ChannelOf(h) >= 0 ? FT_OK : FT_INVALID_HANDLE;
+    return m_handles.ChannelOf(h) >= 0 ? FT_OK : FT_INVALID_HANDLE;
 }
 
 FT_STATUS CSimDecoy::Read(FT_HANDLE h, std::uint32_t* pReturned, CVirtualClock& clock)
@@ -129,10 +107,10 @@ FT_STATUS CSimDecoy::Read(FT_HANDLE h, std::uint32_t* pReturned, CVirtualClock& 
     std::uint32_t nTimeoutMs = 0;
     {
         std::lock_guard lock(m_mutex);
-        const int nIndex = ChannelOf(h);
+        const int nIndex = m_handles.ChannelOf(h);
         if (nIndex < 0)
             return FT_INVALID_HANDLE;
-        nTimeoutMs = m_channels[nIndex].nReadTimeoutMs;
+        nTimeoutMs = m_nReadTimeoutMs[nIndex];
     }
     clock.Wait(static_cast<std::int64_t>(nTimeoutMs) * 1000);
     return FT_OK;
@@ -143,7 +121,7 @@ FT_STATUS CSimDecoy::Write(FT_HANDLE h, std::uint32_t nCount, std::uint32_t* pWr
     if (pWritten)
         *pWritten = 0;
     std::lock_guard lock(m_mutex);
-    if (ChannelOf(h) < 0)
+    if (m_handles.ChannelOf(h) < 0)
         return FT_INVALID_HANDLE;
     if (pWritten)
         *pWritten = nCount;
@@ -153,7 +131,7 @@ FT_STATUS CSimDecoy::Write(FT_HANDLE h, std::uint32_t nCount, std::uint32_t* pWr
 FT_STATUS CSimDecoy::QueueStatus(FT_HANDLE h, std::uint32_t* pBytes)
 {
     std::lock_guard lock(m_mutex);
-    if (ChannelOf(h) < 0)
+    if (m_handles.ChannelOf(h) < 0)
         return FT_INVALID_HANDLE;
     if (pBytes)
         *pBytes = 0;
@@ -163,7 +141,7 @@ FT_STATUS CSimDecoy::QueueStatus(FT_HANDLE h, std::uint32_t* pBytes)
 FT_STATUS CSimDecoy::EeRead(FT_HANDLE h, FT_PROGRAM_DATA* pData)
 {
     std::lock_guard lock(m_mutex);
-    if (ChannelOf(h) < 0)
+    if (m_handles.ChannelOf(h) < 0)
         return FT_INVALID_HANDLE;
     if (!pData)
         return FT_INVALID_PARAMETER;

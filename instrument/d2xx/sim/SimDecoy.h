@@ -3,6 +3,7 @@
 // `other`): a board with the same chip, as labs have for FPGAs and JTAG. Its channels open
 // and take bytes; nothing ever answers.
 #include "instrument/d2xx/D2xxApi.h"
+#include "instrument/d2xx/sim/SimHandles.h"
 #include "instrument/d2xx/sim/VirtualClock.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ public:
     static constexpr int kChannels = 2;
     static constexpr const char* kSerial = "FT000001";
     static constexpr const char* kProduct = "Dual RS232-HS";
+    static constexpr std::uint32_t kDefaultTimeoutMs = 2000;
 
     // Both channels closed; earlier handles become invalid.
     void Reset();
@@ -36,17 +38,12 @@ public:
     d2xx::FT_STATUS EeRead(d2xx::FT_HANDLE h, d2xx::FT_PROGRAM_DATA* pData);
 
 private:
-    struct CHANNEL {
-        bool bOpen = false;
-        std::uint32_t nGeneration = 0;
-        std::uint32_t nReadTimeoutMs = 2000;
-    };
-    int ChannelOf(d2xx::FT_HANDLE h) const;  // callers hold m_mutex
     d2xx::FT_STATUS OpenLocked(int nIndex, d2xx::FT_HANDLE* pHandle);
 
     mutable std::mutex m_mutex;
-    CHANNEL m_channels[kChannels];
-    std::uint32_t m_nNextGeneration = 1;
+    // Far above the box's handles, so the two never meet.
+    CSimHandles m_handles{std::uintptr_t{1} << 40};
+    std::uint32_t m_nReadTimeoutMs[kChannels] = {kDefaultTimeoutMs, kDefaultTimeoutMs};
 };
 
 }  // namespace sim

@@ -15,11 +15,6 @@ constexpr int kDataChannel = 1;
 constexpr std::uint32_t kFlagOpened = 1;
 constexpr std::uint32_t kFlagHighSpeed = 2;
 
-FT_HANDLE MakeHandle(int nIndex, std::uint32_t nGeneration)
-{
-    return reinterpret_cast<FT_HANDLE>(static_cast<std::uintptr_t>(nGeneration) << 1 | static_cast<std::uintptr_t>(nIndex));
-}
-
 }  // namespace
 
 CSimulatedBox& Box()
@@ -48,6 +43,7 @@ void CSimulatedBox::Reset(const SIMOPTIONS& options, bool bVirtualClock)
         std::lock_guard lock(m_mutex);
         for (CHANNEL& channel : m_channels)
             channel = CHANNEL();
+        m_handles.Reset();
         m_options = options;
         m_firmware.Reset(options);
         m_nAbandoned = 0;
@@ -152,7 +148,7 @@ long long CSimulatedBox::StreamsAbandoned() const
 bool CSimulatedBox::IsChannelOpen(int nIndex) const
 {
     std::lock_guard lock(m_mutex);
-    return nIndex >= 0 && nIndex < kChannels && m_channels[nIndex].bOpen;
+    return m_handles.IsOpen(nIndex);
 }
 
 std::uint32_t CSimulatedBox::BaudRate(int nIndex) const
@@ -165,15 +161,6 @@ std::uint32_t CSimulatedBox::ReadTimeoutMs(int nIndex) const
 {
     std::lock_guard lock(m_mutex);
     return nIndex >= 0 && nIndex < kChannels ? m_channels[nIndex].nReadTimeoutMs : 0;
-}
-
-int CSimulatedBox::ChannelOf(FT_HANDLE h) const
-{
-    const auto nToken = reinterpret_cast<std::uintptr_t>(h);
-    const int nIndex = static_cast<int>(nToken & 1);
-    const auto nGeneration = static_cast<std::uint32_t>(nToken >> 1);
-    const CHANNEL& channel = m_channels[nIndex];
-    return nGeneration != 0 && channel.bOpen && channel.nGeneration == nGeneration ? nIndex : -1;
 }
 
 FT_STATUS CSimulatedBox::DeviceCount(std::uint32_t* pCount)
@@ -190,9 +177,8 @@ FT_STATUS CSimulatedBox::DeviceInfo(std::uint32_t nIndex, std::uint32_t* pFlags,
     std::lock_guard lock(m_mutex);
     if (m_options.bAbsent || nIndex >= kChannels)
         return FT_DEVICE_NOT_FOUND;
-    const CHANNEL& channel = m_channels[nIndex];
     if (pFlags)
-        *pFlags = kFlagHighSpeed | (channel.bOpen ? kFlagOpened : 0);
+        *pFlags = kFlagHighSpeed | (m_handles.IsOpen(static_cast<int>(nIndex)) ? kFlagOpened : 0);
     if (pType)
         *pType = 0;
     if (pId)
@@ -202,7 +188,7 @@ FT_STATUS CSimulatedBox::DeviceInfo(std::uint32_t nIndex, std::uint32_t* pFlags,
     CopyText(m_eeprom.SerialOf(static_cast<int>(nIndex)), pSerial, kSerialBytes);
     CopyText(m_eeprom.DescriptionOf(static_cast<int>(nIndex)), pDescription, kDescriptionBytes);
     if (pHandle)
-        *pHandle = channel.bOpen ? MakeHandle(static_cast<int>(nIndex), channel.nGeneration) : nullptr;
+        *pHandle = m_handles.HandleOf(static_cast<int>(nIndex));
     return FT_OK;
 }
 
@@ -229,20 +215,14 @@ FT_STATUS CSimulatedBox::OpenEx(const void* pArg, std::uint32_t nFlags, FT_HANDL
 
 FT_STATUS CSimulatedBox::OpenLocked(int nIndex, FT_HANDLE* pHandle)
 {
-    if (m_options.bAbsent || nIndex < 0 || nIndex >= kChannels)
+    if (m_options.bAbsent)
         return FT_DEVICE_NOT_FOUND;
-    CHANNEL& channel = m_channels[nIndex];
-    // A channel has one owner at a time, as with the real driver.
-    if (channel.bOpen)
-        return FT_DEVICE_NOT_OPENED;
-    channel = CHANNEL();
-    channel.bOpen = true;
-    channel.nGeneration = m_nNextGeneration++;
+    if (const FT_STATUS status = m_handles.Open(nIndex, pHandle); status != FT_OK)
+        return status;
+    m_channels[nIndex] = CHANNEL();
     // Opening leaves the line alone; a box still streaming from an earlier session goes on.
     if (nIndex == kDataChannel && !m_firmware.Stream().IsStreaming())
         m_firmware.Stream().SetRts(false, m_clock.Now());
-    if (pHandle)
-        *pHandle = MakeHandle(nIndex, channel.nGeneration);
     return FT_OK;
 }
 
@@ -253,7 +233,7 @@ FT_STATUS CSimulatedBox::Close(FT_HANDLE h)
         const int nIndex = ChannelOf(h);
         if (nIndex < 0)
             return FT_INVALID_HANDLE;
-        m_channels[nIndex].bOpen = false;
+        m_handles.Close(nIndex);
         if (nIndex == kDataChannel) {
             CSimStream& stream = m_firmware.Stream();
             stream.SetRts(false, m_clock.Now());

@@ -7,6 +7,7 @@
 #include "instrument/d2xx/sim/SimDecoy.h"
 #include "instrument/d2xx/sim/SimEeprom.h"
 #include "instrument/d2xx/sim/SimFirmware.h"
+#include "instrument/d2xx/sim/SimHandles.h"
 #include "instrument/d2xx/sim/SimOptions.h"
 #include "instrument/d2xx/sim/VirtualClock.h"
 
@@ -85,14 +86,12 @@ public:
 
 private:
     struct CHANNEL {
-        bool bOpen = false;
-        std::uint32_t nGeneration = 0;
         std::uint32_t nBaud = 0;
         std::uint32_t nReadTimeoutMs = kDefaultTimeoutMs;
     };
 
     // The channel index of a live handle, or -1. Callers hold m_mutex.
-    int ChannelOf(d2xx::FT_HANDLE h) const;
+    int ChannelOf(d2xx::FT_HANDLE h) const { return m_handles.ChannelOf(h); }
     bool IsLive(d2xx::FT_HANDLE h) const { return ChannelOf(h) >= 0; }
     d2xx::FT_STATUS OpenLocked(int nIndex, d2xx::FT_HANDLE* pHandle);
     // Waits until nUntil on the box's clock; false if the handle died meanwhile.
@@ -111,7 +110,7 @@ private:
     SIMOPTIONS m_options;
     CSimFirmware m_firmware;
     CHANNEL m_channels[kChannels];
-    std::uint32_t m_nNextGeneration = 1;
+    CSimHandles m_handles;
     long long m_nAbandoned = 0;
     bool m_bLossDone = false;     // the `overrun` loss has happened in this stream
     bool m_bLineOverrun = false;  // reported in the line status until a receive purge
