@@ -227,13 +227,17 @@ long CUsbfsDevice::Submit(CLIENT& client, UMockdevIoctlData* pArg)
             return -EINVAL;
         }
         const int n = m_chip.Control(pBytes, pBytes + kSetupBytes, urb.buffer_length - kSetupBytes, nNow);
+        if (n == -ENODEV)
+            nResult = -ENODEV;
         urb.status = n < 0 ? n : 0;
         urb.actual_length = n < 0 ? 0 : n;
-        Finished(pRec);
+        if (nResult == 0)
+            Finished(pRec);
     } else if (urb.type == USBDEVFS_URB_TYPE_BULK && !(urb.endpoint & 0x80)) {
         const int n = m_chip.BulkOut(urb.endpoint, pBytes, urb.buffer_length, nNow);
-        if (n == -ENOENT)
-            nResult = -ENOENT;
+        // No such endpoint, or gone from the bus meanwhile: the submission itself fails.
+        if (n == -ENOENT || n == -ENODEV)
+            nResult = n;
         urb.status = n < 0 ? n : 0;
         urb.actual_length = n < 0 ? 0 : n;
         if (nResult == 0)
@@ -288,6 +292,9 @@ long CUsbfsDevice::Discard(CLIENT& client, UMockdevIoctlData* pArg)
     unsigned long nAddress = 0;
     std::memcpy(&nAddress, pArg->data, sizeof nAddress);
     for (URBREC* pRec : client.waiting) {
+        // A hung controller takes the request and never gives the URB back.
+        if (pRec->pUrb->client_addr == nAddress && m_chip.IsHung())
+            return 0;
         if (pRec->pUrb->client_addr == nAddress && m_chip.Discard(&pRec->in)) {
             pRec->in.nStatus = -ENOENT;
             client.waiting.erase(std::remove(client.waiting.begin(), client.waiting.end(), pRec), client.waiting.end());
