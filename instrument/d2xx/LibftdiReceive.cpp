@@ -72,7 +72,10 @@ FT_STATUS CLibftdiChannel::StartReceiving()
     if (m_ring.Faulted())
         return FT_IO_ERROR;
     m_bStopping = false;
-    m_bEventsDone = false;
+    {
+        std::lock_guard lock(m_doneMutex);
+        m_bEventsDone = false;
+    }
     for (int i = 0; i < kInitialTransfers; ++i) {
         if (!SubmitOne())
             break;
@@ -115,6 +118,10 @@ bool CLibftdiChannel::SubmitOne()
 
 void CLibftdiChannel::StopReceiving()
 {
+    // Should the thread ever come back from the driver, it takes its transfers back and ends.
+    m_bStopping = true;
+    if (m_events.joinable() && !m_bStuck.load() && !WaitForEvents())
+        GiveUpOnEvents();
     // A stuck receiving side keeps the channel's USB context: nothing touches it again.
     if (m_bStuck.load()) {
         if (m_events.joinable())
@@ -122,14 +129,7 @@ void CLibftdiChannel::StopReceiving()
         m_bReceiving = false;
         return;
     }
-    m_bStopping = true;
     if (m_events.joinable()) {
-        if (!WaitForEvents()) {
-            GiveUpOnEvents();
-            m_events.detach();
-            m_bReceiving = false;
-            return;
-        }
         m_events.join();
     } else if (m_nInFlight.load() > 0) {
         Drain();

@@ -46,6 +46,7 @@ CUsbfsDevice::CUsbfsDevice(CEmuChip& chip, std::function<std::int64_t()> nowUs)
 CUsbfsDevice::~CUsbfsDevice()
 {
     g_signal_handlers_disconnect_by_data(m_pHandler, this);
+    HoldReaps(false);
     std::lock_guard lock(m_chip.Mutex());
     m_chip.SetSink(nullptr);
     for (auto& [pIoctl, client] : m_clients) {
@@ -64,6 +65,34 @@ std::size_t CUsbfsDevice::Clients()
 {
     std::lock_guard lock(m_chip.Mutex());
     return m_clients.size();
+}
+
+std::size_t CUsbfsDevice::UrbsOut()
+{
+    std::lock_guard lock(m_chip.Mutex());
+    std::size_t n = 0;
+    for (const auto& [pIoctl, client] : m_clients)
+        n += client.waiting.size() + client.completed.size();
+    return n;
+}
+
+void CUsbfsDevice::HoldReaps(bool bHold)
+{
+    std::lock_guard lock(m_chip.Mutex());
+    m_bHoldReaps = bHold;
+    if (bHold)
+        return;
+    for (UMockdevIoctlClient* pIoctl : m_heldReaps) {
+        umockdev_ioctl_client_complete(pIoctl, -1, EAGAIN);
+        g_object_unref(pIoctl);
+    }
+    m_heldReaps.clear();
+}
+
+std::size_t CUsbfsDevice::HeldReaps()
+{
+    std::lock_guard lock(m_chip.Mutex());
+    return m_heldReaps.size();
 }
 
 void CUsbfsDevice::OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* pClient, void* pSelf)
@@ -266,6 +295,11 @@ void CUsbfsDevice::Finished(URBREC* pRec)
 
 long CUsbfsDevice::Reap(CLIENT& client, UMockdevIoctlData* pArg, bool& bCompleted)
 {
+    if (m_bHoldReaps) {
+        m_heldReaps.push_back(static_cast<UMockdevIoctlClient*>(g_object_ref(client.pIoctl)));
+        bCompleted = true;
+        return 0;
+    }
     if (client.completed.empty())
         return m_chip.IsUnplugged() ? -ENODEV : -EAGAIN;
     UMockdevIoctlData* pTarget = Resolve(pArg, 0, sizeof(void*));
