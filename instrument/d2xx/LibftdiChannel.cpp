@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace d2xx {
@@ -23,6 +24,9 @@ constexpr int kEepromBytes = 256;
 constexpr int kManufacturerLength = 0x0F;
 constexpr int kProductLength = 0x11;
 constexpr int kSerialLength = 0x13;
+
+std::mutex g_keptMutex;
+std::vector<CLibftdiChannel*>* g_pKept = nullptr;  // channels whose receive thread is stuck
 
 FT_STATUS UsbStatus(int rc)
 {
@@ -45,7 +49,7 @@ CLibftdiChannel::CLibftdiChannel(ftdi_context* pContext, int nIndex)
 {
 }
 
-FT_STATUS CLibftdiChannel::Open(int nIndex, std::unique_ptr<CLibftdiChannel>& pChannel)
+FT_STATUS CLibftdiChannel::Open(int nIndex, std::shared_ptr<CLibftdiChannel>& pChannel)
 {
     if (nIndex < 0)
         return FT_DEVICE_NOT_FOUND;
@@ -69,11 +73,11 @@ FT_STATUS CLibftdiChannel::Open(int nIndex, std::unique_ptr<CLibftdiChannel>& pC
         ftdi_free(pContext);
         return FT_DEVICE_NOT_OPENED;
     }
-    pChannel.reset(new CLibftdiChannel(pContext, nIndex));
+    pChannel = std::shared_ptr<CLibftdiChannel>(new CLibftdiChannel(pContext, nIndex), &CLibftdiChannel::Dispose);
     return FT_OK;
 }
 
-FT_STATUS CLibftdiChannel::OpenByText(const char* pszText, bool bSerial, std::unique_ptr<CLibftdiChannel>& pChannel)
+FT_STATUS CLibftdiChannel::OpenByText(const char* pszText, bool bSerial, std::shared_ptr<CLibftdiChannel>& pChannel)
 {
     if (!pszText)
         return FT_INVALID_PARAMETER;
@@ -103,15 +107,31 @@ FT_STATUS CLibftdiChannel::OpenByText(const char* pszText, bool bSerial, std::un
     return Open(nFound, pChannel);
 }
 
-CLibftdiChannel::~CLibftdiChannel()
+void CLibftdiChannel::Dispose(CLibftdiChannel* pChannel)
 {
     {
-        std::lock_guard lock(m_streamMutex);
-        StopReceiving();
+        std::lock_guard lock(pChannel->m_streamMutex);
+        pChannel->StopReceiving();
     }
+    if (pChannel->IsStuck()) {
+        // Never freed: the stuck thread may come back into it at any time. The list is no
+        // static object either, so nothing is destroyed under that thread at exit.
+        std::lock_guard lock(g_keptMutex);
+        if (!g_pKept)
+            g_pKept = new std::vector<CLibftdiChannel*>;
+        g_pKept->push_back(pChannel);
+        return;
+    }
+    delete pChannel;
+}
+
+CLibftdiChannel::~CLibftdiChannel()
+{
     m_ring.SetFault();
-    // Releasing the interface lets libusb reattach the kernel driver.
+    // Releasing the interface lets libusb reattach the kernel driver. Closing the handle also
+    // makes libusb forget transfers the driver never gave back: only now may they be freed.
     ftdi_usb_close(m_pContext);
+    FreeTransfers();
     ftdi_free(m_pContext);
 }
 
@@ -272,6 +292,8 @@ FT_STATUS CLibftdiChannel::ResetPort()
 {
     std::lock_guard streamLock(m_streamMutex);
     StopReceiving();
+    if (m_bStuck.load())
+        return FT_IO_ERROR;
     std::lock_guard lock(m_controlMutex);
     const int rc = libusb_reset_device(m_pContext->usb_dev);
     // NOT_FOUND: the chip came back as a new device (its descriptors changed); reopen it.

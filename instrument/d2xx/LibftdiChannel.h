@@ -2,11 +2,13 @@
 // One opened interface of a dual-channel chip on libftdi1: its own context, configured after
 // opening. The receive side starts with the first read: many bulk IN transfers kept in flight
 // on libftdi's device handle, their status bytes examined and stripped into a ring. A channel
-// that is never read (the command channel) never polls the chip.
+// that is never read (the command channel) never polls the chip. Stopping never waits for
+// ever on a driver that stops answering (see StopReceiving).
 #include "instrument/d2xx/D2xxApi.h"
 #include "instrument/d2xx/LibftdiRing.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,16 +36,18 @@ public:
     static constexpr int kMaxTransfers = 2048;
 
     // Opens the interface behind a device index: chip index / 2, interface A or B by parity.
-    static FT_STATUS Open(int nIndex, std::unique_ptr<CLibftdiChannel>& pChannel);
+    // The last owner to let go closes it (see Dispose).
+    static FT_STATUS Open(int nIndex, std::shared_ptr<CLibftdiChannel>& pChannel);
     // Opens the interface whose serial number ("<chip serial>A") or description
     // ("<product> A") matches; a chip's bare serial or product selects its interface A.
-    static FT_STATUS OpenByText(const char* pszText, bool bSerial, std::unique_ptr<CLibftdiChannel>& pChannel);
+    static FT_STATUS OpenByText(const char* pszText, bool bSerial, std::shared_ptr<CLibftdiChannel>& pChannel);
 
-    ~CLibftdiChannel();
     CLibftdiChannel(const CLibftdiChannel&) = delete;
     CLibftdiChannel& operator=(const CLibftdiChannel&) = delete;
 
     int Index() const { return m_nIndex; }
+    // The receive thread is stuck in a driver call: every call fails, nothing reaches USB.
+    bool IsStuck() const { return m_bStuck.load(); }
 
     FT_STATUS SetUsbParameters(std::uint32_t nIn, std::uint32_t nOut);
     FT_STATUS SetLatencyTimer(std::uint8_t nMs);
@@ -67,11 +71,25 @@ public:
 
 private:
     CLibftdiChannel(ftdi_context* pContext, int nIndex);
-    // Both under m_streamMutex. Stopping cancels every transfer and waits for their return.
+    ~CLibftdiChannel();
+    // Stops receiving and closes the channel, unless its receive thread is stuck in the driver:
+    // that thread still uses the channel, which is then kept for the life of the process.
+    static void Dispose(CLibftdiChannel* pChannel);
+
+    // Both under m_streamMutex. Stopping asks the receive thread to take its transfers back and
+    // waits for it while it makes progress; transfers that never come back are given up and
+    // freed once the handle is closed, a thread that no longer moves is left where it is.
     FT_STATUS StartReceiving();
     void StopReceiving();
+    void FreeTransfers();
+    // False when the receive thread made no progress for a long while.
+    bool WaitForEvents();
+    void GiveUpOnEvents();
     bool SubmitOne();
     void EventLoop();
+    void Pass();
+    // Cancels every transfer and handles events until they are back; false when some never were.
+    bool Drain();
     static void OnTransfer(libusb_transfer* pTransfer);
     // A transfer that will not be sent again; the last one back from a broken chip ends the stream.
     void Retire(bool bBroken);
@@ -91,8 +109,12 @@ private:
     std::atomic<int> m_nInFlight{0};
     std::atomic<int> m_nAllocated{0};
     std::atomic<long long> m_nCallbacks{0};
-    std::atomic<long long> m_nPasses{0};
-    std::atomic<bool> m_bBroken{false};  // rounds of the receiving side's event loop
+    std::atomic<long long> m_nPasses{0};  // rounds of the receiving side's event loop
+    std::atomic<bool> m_bBroken{false};
+    std::atomic<bool> m_bStuck{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_cvDone;
+    bool m_bEventsDone = false;  // the receive thread has ended, under m_doneMutex
     std::vector<libusb_transfer*> m_transfers;  // every transfer allocated, freed when stopped
     std::mutex m_transfersMutex;                // m_transfers, grown from the event thread
     std::atomic<std::uint32_t> m_nLastStatus{0};

@@ -15,12 +15,53 @@
 namespace d2xx {
 namespace {
 
+using std::chrono::steady_clock;
+
 constexpr int kIdleRestMicroseconds = 1000;
+constexpr int kPassMicroseconds = 100000;
+// Transfers cancelled at a stop come straight back from a sound driver; those that have not
+// after this long, over this many rounds, never will and are given up.
+constexpr auto kGiveUpAfter = std::chrono::seconds(2);
+constexpr int kGiveUpRounds = 20;
+// A receiving side that has made no round for this long, over this many looks, is stuck in a
+// driver call that does not return.
+constexpr auto kStuckAfter = std::chrono::seconds(3);
+constexpr int kStuckLooks = 20;
+constexpr auto kStuckLook = std::chrono::milliseconds(100);
 
 FT_STATUS UsbStatus(int rc)
 {
     return rc >= 0 ? FT_OK : FT_IO_ERROR;
 }
+
+// Whether a count has stood still long enough. Both the time and the number of looks must
+// pass, so that a process stopped and continued (SIGSTOP) is not taken for a stuck one: its
+// first look after the stop sees a long time but is only one look.
+class CStandstill {
+public:
+    CStandstill(long long nCount, steady_clock::duration limit, int nLooks)
+        : m_nCount(nCount), m_limit(limit), m_nLooks(nLooks), m_since(steady_clock::now())
+    {
+    }
+    bool Reached(long long nCount)
+    {
+        const auto now = steady_clock::now();
+        if (nCount != m_nCount) {
+            m_nCount = nCount;
+            m_since = now;
+            m_nLooked = 0;
+            return false;
+        }
+        return ++m_nLooked >= m_nLooks && now - m_since >= m_limit;
+    }
+
+private:
+    long long m_nCount;
+    const steady_clock::duration m_limit;
+    const int m_nLooks;
+    steady_clock::time_point m_since;
+    int m_nLooked = 0;
+};
 
 }  // namespace
 
@@ -31,6 +72,10 @@ FT_STATUS CLibftdiChannel::StartReceiving()
     if (m_ring.Faulted())
         return FT_IO_ERROR;
     m_bStopping = false;
+    {
+        std::lock_guard lock(m_doneMutex);
+        m_bEventsDone = false;
+    }
     for (int i = 0; i < kInitialTransfers; ++i) {
         if (!SubmitOne())
             break;
@@ -73,38 +118,97 @@ bool CLibftdiChannel::SubmitOne()
 
 void CLibftdiChannel::StopReceiving()
 {
-    {
-        std::lock_guard lock(m_transfersMutex);
-        m_bStopping = true;
-        for (libusb_transfer* pTransfer : m_transfers)
-            libusb_cancel_transfer(pTransfer);
+    // Should the thread ever come back from the driver, it takes its transfers back and ends.
+    m_bStopping = true;
+    if (m_events.joinable() && !m_bStuck.load() && !WaitForEvents())
+        GiveUpOnEvents();
+    // A stuck receiving side keeps the channel's USB context: nothing touches it again.
+    if (m_bStuck.load()) {
+        if (m_events.joinable())
+            m_events.detach();
+        m_bReceiving = false;
+        return;
     }
-    if (m_events.joinable())
+    if (m_events.joinable()) {
         m_events.join();
-    // Transfers that never went out return at once; none is left in flight here.
-    while (m_nInFlight.load() > 0) {
-        timeval tv{0, 100000};
-        libusb_handle_events_timeout_completed(m_pContext->usb_ctx, &tv, nullptr);
+    } else if (m_nInFlight.load() > 0) {
+        Drain();
     }
+    m_bReceiving = false;
+    // Transfers the driver never gave back may be freed only once the handle is closed, which
+    // makes libusb forget them; until then this channel receives nothing more.
+    if (m_nInFlight.load() > 0) {
+        m_ring.SetFault();
+        return;
+    }
+    FreeTransfers();
+}
+
+void CLibftdiChannel::FreeTransfers()
+{
     for (libusb_transfer* pTransfer : m_transfers)
         libusb_free_transfer(pTransfer);
     m_transfers.clear();
     m_nAllocated = 0;
-    m_bReceiving = false;
 }
 
+bool CLibftdiChannel::WaitForEvents()
+{
+    CStandstill standstill(m_nPasses.load(), kStuckAfter, kStuckLooks);
+    std::unique_lock lock(m_doneMutex);
+    while (!m_cvDone.wait_for(lock, kStuckLook, [this] { return m_bEventsDone; })) {
+        if (standstill.Reached(m_nPasses.load()))
+            return false;
+    }
+    return true;
+}
+
+void CLibftdiChannel::GiveUpOnEvents()
+{
+    m_bStuck = true;
+    m_ring.SetFault();
+}
+
+// The receive thread: it owns the transfers from the first read until it is asked to stop,
+// then takes them back itself.
 void CLibftdiChannel::EventLoop()
 {
-    while (!m_bStopping.load() || m_nInFlight.load() > 0) {
-        const long long nBefore = m_nCallbacks.load();
-        timeval tv{0, 100000};
-        libusb_handle_events_timeout_completed(m_pContext->usb_ctx, &tv, nullptr);
-        ++m_nPasses;
-        // A device node that always reads as ready (an emulated one) would make this spin, and
-        // each empty round costs the device a request: rest a little after one.
-        if (m_nCallbacks.load() == nBefore)
-            std::this_thread::sleep_for(std::chrono::microseconds(kIdleRestMicroseconds));
+    while (!m_bStopping.load())
+        Pass();
+    Drain();
+    {
+        std::lock_guard lock(m_doneMutex);
+        m_bEventsDone = true;
     }
+    m_cvDone.notify_all();
+}
+
+void CLibftdiChannel::Pass()
+{
+    const long long nBefore = m_nCallbacks.load();
+    timeval tv{0, kPassMicroseconds};
+    libusb_handle_events_timeout_completed(m_pContext->usb_ctx, &tv, nullptr);
+    ++m_nPasses;
+    // A device node that always reads as ready (an emulated one) would make this spin, and
+    // each empty round costs the device a request: rest a little after one.
+    if (m_nCallbacks.load() == nBefore)
+        std::this_thread::sleep_for(std::chrono::microseconds(kIdleRestMicroseconds));
+}
+
+bool CLibftdiChannel::Drain()
+{
+    {
+        std::lock_guard lock(m_transfersMutex);
+        for (libusb_transfer* pTransfer : m_transfers)
+            libusb_cancel_transfer(pTransfer);
+    }
+    CStandstill standstill(m_nCallbacks.load(), kGiveUpAfter, kGiveUpRounds);
+    while (m_nInFlight.load() > 0) {
+        Pass();
+        if (standstill.Reached(m_nCallbacks.load()))
+            return false;
+    }
+    return true;
 }
 
 void CLibftdiChannel::Retire(bool bBroken)
@@ -169,6 +273,8 @@ FT_STATUS CLibftdiChannel::Purge(std::uint32_t nMask)
         // them are called back first; receiving starts again with the next read.
         std::lock_guard streamLock(m_streamMutex);
         StopReceiving();
+        if (m_bStuck.load())
+            return FT_IO_ERROR;
         std::lock_guard lock(m_controlMutex);
         rc = ftdi_tciflush(m_pContext);
         m_ring.Clear();
@@ -198,9 +304,15 @@ FT_STATUS CLibftdiChannel::Read(void* pBuffer, std::uint32_t nCount, std::uint32
     // stopped and goes on finds its read's time spent, with the chip's transfers waiting to
     // be collected; they are data, not a silent chip.
     const long long nPassAtTimeout = m_nPasses.load();
+    CStandstill standstill(nPassAtTimeout, kStuckAfter, kStuckLooks);
     while (nGot < nCount && !m_ring.Overflowed() && !m_ring.Faulted() && m_events.joinable() &&
-           m_nPasses.load() < nPassAtTimeout + 2)
+           m_nPasses.load() < nPassAtTimeout + 2) {
+        if (standstill.Reached(m_nPasses.load())) {
+            GiveUpOnEvents();
+            break;
+        }
         nGot += m_ring.Read(pDest + nGot, nCount - nGot, std::chrono::milliseconds(1));
+    }
     if (pReturned)
         *pReturned = static_cast<std::uint32_t>(nGot);
     if (nGot == nCount)

@@ -25,11 +25,11 @@ std::mutex g_channelsMutex;
 std::map<std::uintptr_t, ChannelPtr> g_channels;
 std::uintptr_t g_nNextHandle = 1;  // never reused, so a closed handle stays invalid
 
-FT_HANDLE Register(std::unique_ptr<CLibftdiChannel> pChannel)
+FT_HANDLE Register(ChannelPtr pChannel)
 {
     std::lock_guard lock(g_channelsMutex);
     const std::uintptr_t nHandle = g_nNextHandle++;
-    g_channels.emplace(nHandle, ChannelPtr(std::move(pChannel)));
+    g_channels.emplace(nHandle, std::move(pChannel));
     return reinterpret_cast<FT_HANDLE>(nHandle);
 }
 
@@ -95,7 +95,7 @@ FT_STATUS Open(int nIndex, FT_HANDLE* pHandle)
 {
     if (!pHandle)
         return FT_INVALID_PARAMETER;
-    std::unique_ptr<CLibftdiChannel> pChannel;
+    ChannelPtr pChannel;
     const FT_STATUS ftStatus = CLibftdiChannel::Open(nIndex, pChannel);
     if (ftStatus != FT_OK)
         return ftStatus;
@@ -109,7 +109,7 @@ FT_STATUS OpenEx(void* pArg, std::uint32_t nFlags, FT_HANDLE* pHandle)
         return FT_INVALID_PARAMETER;
     if (nFlags != FT_OPEN_BY_SERIAL_NUMBER && nFlags != FT_OPEN_BY_DESCRIPTION)
         return FT_NOT_SUPPORTED;
-    std::unique_ptr<CLibftdiChannel> pChannel;
+    ChannelPtr pChannel;
     const FT_STATUS ftStatus = CLibftdiChannel::OpenByText(static_cast<const char*>(pArg),
                                                            nFlags == FT_OPEN_BY_SERIAL_NUMBER, pChannel);
     if (ftStatus != FT_OK)
@@ -134,12 +134,15 @@ FT_STATUS Close(FT_HANDLE h)
 }
 
 // Looks the handle up and forwards to the channel; the reference keeps it alive for the call.
+// A channel whose receive thread is stuck in the driver would only get stuck with it.
 template <auto Method, class... A>
 FT_STATUS Forward(FT_HANDLE h, A... args)
 {
     ChannelPtr pChannel = Find(h);
     if (!pChannel)
         return FT_INVALID_HANDLE;
+    if (pChannel->IsStuck())
+        return FT_IO_ERROR;
     return ((*pChannel).*Method)(args...);
 }
 

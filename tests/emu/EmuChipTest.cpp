@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,23 @@ protected:
     }
     INURB* Read(int nLength = 2048)
     {
-        m_urbs.push_back(std::make_unique<INURB>());
-        m_buffers.emplace_back(static_cast<std::size_t>(nLength), 0);
-        INURB* p = m_urbs.back().get();
-        p->pData = m_buffers.back().data();
-        p->nLength = nLength;
-        EXPECT_EQ(m_pChip->SubmitIn(kEndpointInB, p, m_nNow), 0);
-        return p;
+        EXPECT_EQ(Submit(nLength), 0);
+        return m_urbs.back().get();
     }
     void At(std::int64_t nNow)
     {
         m_nNow = nNow;
         m_pChip->Advance(nNow);
+    }
+    // A read URB at channel B; the chip's answer.
+    int Submit(int nLength = 2048)
+    {
+        m_urbs.push_back(std::make_unique<INURB>());
+        m_buffers.emplace_back(static_cast<std::size_t>(nLength), 0);
+        INURB* p = m_urbs.back().get();
+        p->pData = m_buffers.back().data();
+        p->nLength = nLength;
+        return m_pChip->SubmitIn(kEndpointInB, p, m_nNow);
     }
     static std::string Bytes(const INURB* p) { return std::string(p->pData, p->pData + p->nActual); }
 
@@ -228,6 +234,43 @@ TEST_F(EmuChip, UnplugEndsTheWaitingUrbsAndEverythingAfter)
     EXPECT_EQ(m_pChip->BulkOut(kEndpointOutA, reinterpret_cast<const std::uint8_t*>("!"), 1, m_nNow), -ENODEV);
     std::uint8_t reply[2] = {};
     EXPECT_EQ(Vendor(0x05, 0, 1, reply, 2), -ENODEV);
+}
+
+TEST_F(EmuChip, ARequestThatArrivesWithTheUnplugFailsAndLeavesNothingWaiting)
+{
+    // The unplug happens while the model catches up to a request's time, before the request
+    // itself is served: a read URB queued then would never come back.
+    struct Case {
+        const char* pszName;
+        std::function<int()> request;
+    };
+    const Case cases[] = {
+        {"read URB", [this] { return Submit(); }},
+        {"bulk write",
+         [this] { return m_pChip->BulkOut(kEndpointOutA, reinterpret_cast<const std::uint8_t*>("!1"), 2, m_nNow); }},
+        {"control request", [this] { return Vendor(0x09, 1, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CHIPSPEC spec;
+        spec.nUnplugAfterBlocks = 3;
+        Make(spec);
+        ConfigureForTheBox();
+        Command("!M?");
+        Command("!S");
+        ASSERT_EQ(Vendor(0x01, 0x0202, 2), 0);
+        ASSERT_EQ(Vendor(0x09, 255, 2), 0);  // no short packet ends the URB early
+        m_completed.clear();
+        INURB* pWaiting = Read(1 << 16);    // far larger than the stream until the unplug
+        m_nNow += 40 * kMs;  // past the third block, not yet seen by the model
+        EXPECT_EQ(c.request(), -ENODEV);
+        EXPECT_TRUE(m_pChip->IsUnplugged());
+        ASSERT_EQ(m_completed.size(), 1u) << "the URB that waited comes back, and only that one";
+        EXPECT_EQ(m_completed[0], pWaiting);
+        EXPECT_EQ(pWaiting->nStatus, -ENODEV);
+        EXPECT_GT(pWaiting->nActual, 2 * 3074) << "with what it held";
+        EXPECT_FALSE(m_pChip->Discard(m_urbs.back().get())) << "no URB is left at the chip";
+    }
 }
 
 }  // namespace

@@ -172,25 +172,31 @@ TEST_F(Emulated, FailuresKeepEveryWholeBlockThatArrived)
         const char* pszName;
         QStringList emuArgs;
         const char* pszTime;
-        const char* pszMessage;
-        int nMinBlocks, nMaxBlocks;
+        int nStreamed;  // blocks the box streamed before the failure, at least
+        int nMayLose;   // of those, what the chip held when it went: its FIFO, the block in transit
     };
-    // An unplug loses what the chip's FIFO held (under two blocks) and the block in transit.
     const Case cases[] = {
-        {"unplugged", {"--unplug-after", "200"}, "5", "Serial port exception", 197, 200},
-        {"stalled box", {"--box", "stall=100"}, "5", "Serial port exception", 100, 100},
-        {"silent box", {"--box", "silent"}, "1", "Serial port exception", 0, 0},
+        // The unplug comes with a read transfer on its way to the chip, the race that once
+        // left that transfer waiting for ever and the program with it.
+        {"unplugged", {"--unplug-after", "200", "--unplug-on-read"}, "5", 200, 3},
+        // The controller keeps the transfers and never gives them back, not even cancelled.
+        {"hung controller", {"--hang-after", "150"}, "5", 150, 3},
+        {"stalled box", {"--box", "stall=100"}, "5", 100, 0},
+        {"silent box", {"--box", "silent"}, "1", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         const RESULT r = Emulate(c.emuArgs, {"record", "--time", c.pszTime, "--output", "failed.wav"});
         EXPECT_EQ(r.nExit, 1);
-        EXPECT_TRUE(r.strErr.contains(QString::fromLatin1(c.pszMessage))) << r.strErr.toStdString();
+        EXPECT_TRUE(r.strErr.contains("Serial port exception")) << r.strErr.toStdString();
+        const std::map<std::string, long long> report = Report();
+        const long long nStreamed = report.at("chip0.blocks");
+        EXPECT_GE(nStreamed, c.nStreamed);
         const int nBlocks = CheckSixChannelFile(Read("failed.wav"));
-        EXPECT_GE(nBlocks, c.nMinBlocks);
-        EXPECT_LE(nBlocks, c.nMaxBlocks);
+        EXPECT_LE(nBlocks, nStreamed);
+        EXPECT_GE(nBlocks, nStreamed - c.nMayLose);
+        EXPECT_EQ(report.at("chip0.breaches"), 0);
     }
-    EXPECT_EQ(Report()["chip0.breaches"], 0);
 }
 
 TEST_F(Emulated, AChipThatCannotBeOpenedSaysWhy)

@@ -1,6 +1,7 @@
 // The libftdi1 back end on emulated chips under the real libusb, in this process: the three
-// readings, the EEPROM's texts (also from a chip whose EEPROM has none) and a chip that cannot
-// run at 6 Mbaud. Each test makes its bus before anything opens a libusb context.
+// readings, the EEPROM's texts (also from a chip whose EEPROM has none), a chip that cannot
+// run at 6 Mbaud, and a driver call that never returns. Each test makes its bus before
+// anything opens a libusb context.
 #include "instrument/BoxProtocol.h"
 #include "instrument/CSerialPort.h"
 #include "instrument/d2xx/LibftdiTable.h"
@@ -108,6 +109,37 @@ TEST(LibftdiOnEmulatedChip, AFullSpeedChipRefusesSixMegabaud)
         EXPECT_EQ(std::max(stats.nBaud[0], stats.nBaud[1]), 3000000) << "never more than the chip can";
     }
     EXPECT_EQ(api.pfnClose(h), FT_OK);
+}
+
+TEST(LibftdiOnEmulatedChip, AReceiveThreadStuckInTheDriverHoldsUpNeitherReadsNorClosing)
+{
+    MAKE_BUS(bus, Box(""));
+    emu::CUsbfsDevice& device = bus.Device(0);
+    const D2XX_API& api = LibftdiCallTable();
+    FT_HANDLE h = nullptr;
+    ASSERT_EQ(api.pfnOpen(1, &h), FT_OK);
+    ASSERT_EQ(api.pfnSetTimeouts(h, 100, 100), FT_OK);
+    device.HoldReaps(true);
+
+    // Asking what is there starts the receive thread, whose first reap gets no answer.
+    std::uint32_t nQueued = 1;
+    ASSERT_EQ(api.pfnGetQueueStatus(h, &nQueued), FT_OK);
+    while (device.HeldReaps() == 0)
+        usleep(10000);
+    std::uint8_t byte = 0;
+    std::uint32_t nRead = 1;
+    EXPECT_EQ(api.pfnRead(h, &byte, 1, &nRead), FT_IO_ERROR);
+    EXPECT_EQ(nRead, 0u);
+    EXPECT_EQ(device.HeldReaps(), 1u) << "only the receive thread went into the driver";
+    EXPECT_EQ(api.pfnClrRts(h), FT_IO_ERROR) << "a call that would wait behind it fails instead";
+    EXPECT_EQ(api.pfnClose(h), FT_OK);
+    EXPECT_EQ(api.pfnClose(h), FT_INVALID_HANDLE);
+
+    // Answered at last, the thread takes its transfers back and ends, in the channel kept for it.
+    device.HoldReaps(false);
+    while (device.UrbsOut() > 0)
+        usleep(10000);
+    EXPECT_EQ(device.HeldReaps(), 0u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ public:
     const std::string& Error() const { return m_strError; }
     std::size_t Count() const { return m_chips.size(); }
     CEmuChip& Chip(std::size_t k) { return *m_chips[k]; }
+    CUsbfsDevice& Device(std::size_t k) { return *m_devices[k]; }
     // The chip's device node, /dev/bus/usb/001/NNN.
     const std::string& DeviceNode(std::size_t k) const { return m_nodes[k]; }
     // The nodes that refuse to open, colon-separated, for the preload that refuses them.

@@ -116,6 +116,8 @@ void CEmuChip::Advance(std::int64_t nNow)
 
 void CEmuChip::Step(std::int64_t nNow)
 {
+    if (m_bHung)
+        return;
     std::vector<INURB*> completed;
     int nPackets = 0;
     do {
@@ -185,8 +187,14 @@ void CEmuChip::Complete(std::vector<INURB*>& completed)
 void CEmuChip::CheckTriggers()
 {
     const long long nBlocks = m_firmware.Stream().BlocksDelivered();
-    if (m_spec.nUnplugAfterBlocks >= 0 && nBlocks >= m_spec.nUnplugAfterBlocks && !m_bUnplugged)
-        Unplug();
+    if (m_spec.nUnplugAfterBlocks >= 0 && nBlocks >= m_spec.nUnplugAfterBlocks && !m_bUnplugged) {
+        if (m_spec.bUnplugOnRead)
+            m_bUnplugDue = true;
+        else
+            Unplug();
+    }
+    if (m_spec.nHangAfterBlocks >= 0 && nBlocks >= m_spec.nHangAfterBlocks)
+        m_bHung = true;
     if (m_nTriggerBlocks >= 0 && nBlocks >= m_nTriggerBlocks) {
         m_nTriggerBlocks = -1;
         if (m_trigger)
@@ -205,13 +213,21 @@ void CEmuChip::Unplug()
     Complete(completed);
 }
 
+bool CEmuChip::Reach(std::int64_t nNow, bool bRead)
+{
+    if (!m_bUnplugged)
+        Advance(nNow);
+    if (bRead && m_bUnplugDue)
+        Unplug();
+    return !m_bUnplugged;
+}
+
 int CEmuChip::SubmitIn(std::uint8_t nEndpoint, INURB* pUrb, std::int64_t nNow)
 {
-    if (m_bUnplugged)
-        return -ENODEV;
     if (nEndpoint != kEndpointInA && nEndpoint != kEndpointInB)
-        return -ENOENT;
-    Advance(nNow);
+        return m_bUnplugged ? -ENODEV : -ENOENT;
+    if (!Reach(nNow, true))
+        return -ENODEV;
     m_interfaces[nEndpoint == kEndpointInA ? 0 : 1].Submit(pUrb);
     Advance(nNow);  // a chip whose latency has run out answers at once
     return 0;
@@ -228,11 +244,10 @@ bool CEmuChip::Discard(INURB* pUrb)
 
 int CEmuChip::BulkOut(std::uint8_t nEndpoint, const std::uint8_t* pData, int nLength, std::int64_t nNow)
 {
-    if (m_bUnplugged)
-        return -ENODEV;
     if (nEndpoint != kEndpointOutA && nEndpoint != kEndpointOutB)
-        return -ENOENT;
-    Advance(nNow);
+        return m_bUnplugged ? -ENODEV : -ENOENT;
+    if (!Reach(nNow))
+        return -ENODEV;
     // Channel B's transmit line does not reach the box; channel A's does, at the right rate.
     if (nEndpoint == kEndpointOutA && m_spec.bBox && Understood(0)) {
         const std::int64_t nBoxNow = BoxNow(nNow);
@@ -246,9 +261,8 @@ int CEmuChip::BulkOut(std::uint8_t nEndpoint, const std::uint8_t* pData, int nLe
 
 int CEmuChip::Control(const std::uint8_t setup[8], std::uint8_t* pData, int nLength, std::int64_t nNow)
 {
-    if (m_bUnplugged)
+    if (!Reach(nNow))
         return -ENODEV;
-    Advance(nNow);
     const int nResult = (setup[0] & kTypeMask) == kTypeVendor ? Vendor(setup, pData, nLength, nNow)
                                                                 : Standard(setup, pData, nLength);
     Advance(nNow);

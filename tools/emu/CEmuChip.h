@@ -57,11 +57,16 @@ public:
     // Gone from the bus: every waiting URB ends with ENODEV.
     void Unplug();
     bool IsUnplugged() const { return m_bUnplugged; }
+    // The receiving side has hung: nothing more moves, read URBs wait for ever.
+    bool IsHung() const { return m_bHung; }
 
     CHIPSTATS Stats() const;
     std::uint16_t EepromWord(int nWord) const { return m_eeprom.Read(nWord); }
 
 private:
+    // Catches the model up to a request's time; false when the chip went from the bus on the
+    // way (an unplug is a point of the stream), so the request fails as any after it does.
+    bool Reach(std::int64_t nNow, bool bRead = false);
     std::int64_t BoxNow(std::int64_t nNow) const;
     void Step(std::int64_t nNow);
     // The box's bytes up to nNow into channel B's FIFO.
@@ -83,6 +88,8 @@ private:
     CChipEeprom m_eeprom;
     std::int64_t m_nLast = 0;
     bool m_bUnplugged = false;
+    bool m_bUnplugDue = false;  // `bUnplugOnRead`: the point has passed, the read not yet come
+    bool m_bHung = false;
     bool m_bLossDone = false;
     long long m_nCommandBytes = 0;
     std::function<void(INURB*)> m_sink;

@@ -46,6 +46,7 @@ CUsbfsDevice::CUsbfsDevice(CEmuChip& chip, std::function<std::int64_t()> nowUs)
 CUsbfsDevice::~CUsbfsDevice()
 {
     g_signal_handlers_disconnect_by_data(m_pHandler, this);
+    HoldReaps(false);
     std::lock_guard lock(m_chip.Mutex());
     m_chip.SetSink(nullptr);
     for (auto& [pIoctl, client] : m_clients) {
@@ -64,6 +65,34 @@ std::size_t CUsbfsDevice::Clients()
 {
     std::lock_guard lock(m_chip.Mutex());
     return m_clients.size();
+}
+
+std::size_t CUsbfsDevice::UrbsOut()
+{
+    std::lock_guard lock(m_chip.Mutex());
+    std::size_t n = 0;
+    for (const auto& [pIoctl, client] : m_clients)
+        n += client.waiting.size() + client.completed.size();
+    return n;
+}
+
+void CUsbfsDevice::HoldReaps(bool bHold)
+{
+    std::lock_guard lock(m_chip.Mutex());
+    m_bHoldReaps = bHold;
+    if (bHold)
+        return;
+    for (UMockdevIoctlClient* pIoctl : m_heldReaps) {
+        umockdev_ioctl_client_complete(pIoctl, -1, EAGAIN);
+        g_object_unref(pIoctl);
+    }
+    m_heldReaps.clear();
+}
+
+std::size_t CUsbfsDevice::HeldReaps()
+{
+    std::lock_guard lock(m_chip.Mutex());
+    return m_heldReaps.size();
 }
 
 void CUsbfsDevice::OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* pClient, void* pSelf)
@@ -227,13 +256,17 @@ long CUsbfsDevice::Submit(CLIENT& client, UMockdevIoctlData* pArg)
             return -EINVAL;
         }
         const int n = m_chip.Control(pBytes, pBytes + kSetupBytes, urb.buffer_length - kSetupBytes, nNow);
+        if (n == -ENODEV)
+            nResult = -ENODEV;
         urb.status = n < 0 ? n : 0;
         urb.actual_length = n < 0 ? 0 : n;
-        Finished(pRec);
+        if (nResult == 0)
+            Finished(pRec);
     } else if (urb.type == USBDEVFS_URB_TYPE_BULK && !(urb.endpoint & 0x80)) {
         const int n = m_chip.BulkOut(urb.endpoint, pBytes, urb.buffer_length, nNow);
-        if (n == -ENOENT)
-            nResult = -ENOENT;
+        // No such endpoint, or gone from the bus meanwhile: the submission itself fails.
+        if (n == -ENOENT || n == -ENODEV)
+            nResult = n;
         urb.status = n < 0 ? n : 0;
         urb.actual_length = n < 0 ? 0 : n;
         if (nResult == 0)
@@ -262,6 +295,11 @@ void CUsbfsDevice::Finished(URBREC* pRec)
 
 long CUsbfsDevice::Reap(CLIENT& client, UMockdevIoctlData* pArg, bool& bCompleted)
 {
+    if (m_bHoldReaps) {
+        m_heldReaps.push_back(static_cast<UMockdevIoctlClient*>(g_object_ref(client.pIoctl)));
+        bCompleted = true;
+        return 0;
+    }
     if (client.completed.empty())
         return m_chip.IsUnplugged() ? -ENODEV : -EAGAIN;
     UMockdevIoctlData* pTarget = Resolve(pArg, 0, sizeof(void*));
@@ -288,6 +326,9 @@ long CUsbfsDevice::Discard(CLIENT& client, UMockdevIoctlData* pArg)
     unsigned long nAddress = 0;
     std::memcpy(&nAddress, pArg->data, sizeof nAddress);
     for (URBREC* pRec : client.waiting) {
+        // A hung controller takes the request and never gives the URB back.
+        if (pRec->pUrb->client_addr == nAddress && m_chip.IsHung())
+            return 0;
         if (pRec->pUrb->client_addr == nAddress && m_chip.Discard(&pRec->in)) {
             pRec->in.nStatus = -ENOENT;
             client.waiting.erase(std::remove(client.waiting.begin(), client.waiting.end(), pRec), client.waiting.end());

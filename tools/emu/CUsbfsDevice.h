@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
@@ -26,6 +27,12 @@ public:
     UMockdevIoctlBase* Handler() const { return m_pHandler; }
     // Opens of the node not yet closed.
     std::size_t Clients();
+    // URBs submitted and not yet reaped, of every client.
+    std::size_t UrbsOut();
+    // While held, reaps get no answer: the caller stays in a driver call that does not return.
+    // Letting go answers them (EAGAIN). For tests.
+    void HoldReaps(bool bHold);
+    std::size_t HeldReaps();
 
 private:
     struct CLIENT;
@@ -61,6 +68,8 @@ private:
     UMockdevIoctlBase* m_pHandler;
     std::map<UMockdevIoctlClient*, CLIENT> m_clients;
     CLIENT* m_pClaimedBy[2] = {nullptr, nullptr};
+    bool m_bHoldReaps = false;
+    std::vector<UMockdevIoctlClient*> m_heldReaps;
 };
 
 }  // namespace emu

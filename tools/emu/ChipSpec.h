@@ -25,6 +25,8 @@ struct CHIPSPEC {
     bool bEepromStrings = true;     // false: the EEPROM holds no texts at all
     bool bDenied = false;           // opening the device node fails with EACCES
     long long nUnplugAfterBlocks = -1;  // unplugged once the box has streamed this many blocks
+    bool bUnplugOnRead = false;         // the unplug waits for the next read URB and comes with it
+    long long nHangAfterBlocks = -1;    // its receiving side hangs once the box has streamed this many
 };
 
 }  // namespace emu

@@ -59,6 +59,11 @@ std::string EmuUsage()
            "  --blank-eeprom         the chip's EEPROM holds no texts\n"
            "  --deny                 opening the chip fails: permission denied\n"
            "  --unplug-after N       the chip is unplugged once the box has streamed N blocks\n"
+           "  --unplug-on-read       and then exactly as the host's next read reaches it (the\n"
+           "                         race of an unplug with a submitted transfer, every time)\n"
+           "  --hang-after N         the chip's receiving side hangs once the box has streamed N\n"
+           "                         blocks: read transfers never end, cancelling them does\n"
+           "                         nothing (a host controller that hung)\n"
            "\n"
            "The host:\n"
            "  --stop-after N         COMMAND is stopped (SIGSTOP) once a box has streamed N blocks\n"
@@ -137,7 +142,9 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EMUOPTIONS& options, 
             current().bEepromStrings = false;
         } else if (arg == "--deny") {
             current().bDenied = true;
-        } else if (arg == "--unplug-after" || arg == "--stop-after" || arg == "--stop-for") {
+        } else if (arg == "--unplug-on-read") {
+            current().bUnplugOnRead = true;
+        } else if (arg == "--unplug-after" || arg == "--hang-after" || arg == "--stop-after" || arg == "--stop-for") {
             if (!value(arg, str))
                 return false;
             if (!ToNumber(str, n)) {
@@ -146,6 +153,8 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EMUOPTIONS& options, 
             }
             if (arg == "--unplug-after")
                 current().nUnplugAfterBlocks = n;
+            else if (arg == "--hang-after")
+                current().nHangAfterBlocks = n;
             else if (arg == "--stop-after")
                 parsed.nStopAfterBlocks = n;
             else
