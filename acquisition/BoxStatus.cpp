@@ -3,7 +3,6 @@
 #include "acquisition/CAcquisition.h"
 #include "acquisition/Messages.h"
 #include "instrument/BoxChoice.h"
-#include "instrument/CSerialPort.h"
 #include "instrument/d2xx/D2xxBackends.h"
 
 namespace acq {
@@ -43,18 +42,6 @@ QString LinkWarning(const box::BOXLINKINFO& info)
     if (info.bStreamStopped)
         lines << QStringLiteral("The box was still streaming from an earlier session; it was stopped first.");
     return lines.join(QLatin1Char('\n'));
-}
-
-const char* LossReason(CSerialPort& data)
-{
-    const long nStatus = data.GetModemStatus();
-    if (nStatus < 0)
-        return nullptr;
-    if (nStatus & d2xx::FT_HOST_OVERFLOW)
-        return kLossHostOverflow;
-    if (nStatus & d2xx::FT_LINE_OVERRUN)
-        return kLossChipOverrun;
-    return nullptr;
 }
 
 }  // namespace acq

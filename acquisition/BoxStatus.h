@@ -6,8 +6,6 @@
 
 #include <QString>
 
-class CSerialPort;
-
 namespace acq {
 
 // "Can't open communication ports" and, on a second line, why.
@@ -17,7 +15,5 @@ BOXIDENTITY IdentityOf(const box::BOXLINKINFO& info);
 QString BoxPaneText(const box::BOXLINKINFO& info);
 // Said once per open: other chips present with none chosen, a stream that had to be stopped.
 QString LinkWarning(const box::BOXLINKINFO& info);
-// The driver's word on lost stream data: the reason, or null when nothing was lost.
-const char* LossReason(CSerialPort& data);
 
 }  // namespace acq

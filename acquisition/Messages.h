@@ -1,5 +1,7 @@
 #pragma once
 // The fixed texts the operator sees in message boxes.
+#include "instrument/StreamLoss.h"
+
 namespace acq {
 
 inline constexpr const char* kMsgCantOpenPorts = "Can't open communication ports";
@@ -11,10 +13,8 @@ inline constexpr const char* kMsgSerialPortException = "Serial port exception";
 // Part of the stream never reached the file; the recording keeps every block before the loss.
 // The reason follows on a second line.
 inline constexpr const char* kMsgDataLost = "Data lost: the recording ends with the last complete block before the loss";
-inline constexpr const char* kLossChipOverrun =
-    "The USB chip's receive buffer overflowed: the computer did not fetch the stream in time.";
-inline constexpr const char* kLossHostOverflow =
-    "The driver's receive buffer overflowed: the recording did not keep up with the stream.";
+inline constexpr const char* kLossChipOverrun = box::kLossChipOverrun;
+inline constexpr const char* kLossHostOverflow = box::kLossHostOverflow;
 
 // The end of a run whose output path no longer names the file written (%1 the path, %2
 // where the file is now).

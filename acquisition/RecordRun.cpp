@@ -8,6 +8,7 @@
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
 #include "instrument/CSerialPort.h"
+#include "instrument/StreamLoss.h"
 #include "platform/file/CFileException.h"
 #include "platform/file/CMemoryException.h"
 
@@ -104,7 +105,7 @@ int RecordThreadProc(CAcquisition* pView)
             data.ReadBlock(g_wBlockBuffer, box::BlockBytes(n));
             // A driver that reports the loss only once the data after it has arrived may
             // have handed us part of it in this block: it is not kept.
-            if ((pszLoss = acq::LossReason(data)) != nullptr) {
+            if ((pszLoss = box::StreamLossReason(data)) != nullptr) {
                 nBlocks = i;
                 break;
             }
@@ -145,7 +146,7 @@ int RecordThreadProc(CAcquisition* pView)
         result.strFileError = QString::fromStdString(e.GetErrorMessage());
     } catch (int) {
         // A read cut short at a loss of data is no failure of the port: the box still streams.
-        if ((pszLoss = acq::LossReason(data)) != nullptr) {
+        if ((pszLoss = box::StreamLossReason(data)) != nullptr) {
             ReportLoss(view, result, data, pszLoss);
         } else {
             AddMessage(result, acq::kMsgSerialPortException);

@@ -4,6 +4,7 @@
 #include "acquisition/LoopHealth.h"
 #include "acquisition/SensorConversions.h"
 #include "instrument/BoxProtocol.h"
+#include "instrument/StreamLoss.h"
 #include "platform/Clock.h"
 #include "platform/Sleep.h"
 
@@ -125,14 +126,14 @@ void Stream(box::CBoxLink& link, int nPlanned, SELFCHECK& check)
             figures.nQueuedSum += nQueued;
             data.ReadBlock(block.data(), nBlockBytes);
             // The driver may report a loss only once the bytes after it have come: not a whole block.
-            if ((pszLoss = acq::LossReason(data)) != nullptr)
+            if ((pszLoss = box::StreamLossReason(data)) != nullptr)
                 break;
             figures.arrivals.push_back(platform::SteadyMicroseconds());
             figures.nBlocks = b + 1;
         }
     } catch (int nError) {
         // Asked before the stream is stopped: the purge that follows forgets a loss.
-        pszLoss = acq::LossReason(data);
+        pszLoss = box::StreamLossReason(data);
         box::StreamAbort(cmd, data);
         platform::Sleep(box::kStreamSettleMs);
         data.Purge();

@@ -3,6 +3,7 @@
 #include "instrument/BoxChoice.h"
 #include "instrument/CBoxLink.h"
 #include "instrument/CSerialPort.h"
+#include "instrument/StreamLoss.h"
 #include "instrument/d2xx/D2xxBackends.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct STREAMSUMMARY {
     std::vector<int> vecMin, vecMax;
     unsigned nLastSensor[2] = {0, 0};
     double dStreamSeconds = 0;
+    const char* pszLoss = nullptr;  // why the stream broke, when bytes were lost
 };
 
 
@@ -38,6 +40,9 @@ void Stream(CSerialPort& cmd, CSerialPort& data, int nMask, int nChannels, int n
     try {
         for (int b = 0; b < nBlocks; ++b) {
             data.ReadBlock(block.data(), nBlockBytes);
+            // A loss may show only once the bytes after it have come: this block is not whole.
+            if ((summary.pszLoss = box::StreamLossReason(data)) != nullptr)
+                break;
             box::SwapWords(block.data(), static_cast<int>(block.size()));
             for (int f = 0; f < box::kFramesPerBlock; ++f) {
                 for (int j = 0; j < nChannels; ++j) {
@@ -51,11 +56,18 @@ void Stream(CSerialPort& cmd, CSerialPort& data, int nMask, int nChannels, int n
             summary.nBytes += nBlockBytes;
         }
     } catch (...) {
+        // Asked before the purge, which may clear what the driver knows.
+        summary.pszLoss = box::StreamLossReason(data);
         box::StreamAbort(cmd, data);
         data.Purge();
         throw;
     }
     summary.dStreamSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (summary.pszLoss) {
+        box::StreamAbort(cmd, data);
+        data.Purge();
+        return;
+    }
     box::StreamStop(cmd, data);
 }
 
@@ -127,9 +139,19 @@ int RunProbe(const PROBESETTINGS& settings, std::FILE* out, std::FILE* err)
         std::fprintf(out, "Sensors: input 1 %u (%.3f mA), input 2 %u (%.3f mA), board %u (%.1f C)\n", nWord[0],
                      LoopMilliamps(nWord[0]), nWord[1], LoopMilliamps(nWord[1]), nWord[2], BoardCelsius(nWord[2]));
         Stream(cmd, data, nMask, nChannels, settings.nBlocks, summary);
+        if (summary.pszLoss) {
+            std::fprintf(err, "Data lost after %d of %d blocks\n%s\n", summary.nBlocks, settings.nBlocks,
+                         summary.pszLoss);
+            return 1;
+        }
     } catch (int nCode) {
-        std::fprintf(err, "Serial port exception\n%s after %d of %d blocks\n", CSerialPort::ErrorText(nCode).c_str(),
-                     summary.nBlocks, settings.nBlocks);
+        // A loss shows as a failed read too; the driver tells the two apart.
+        if (summary.pszLoss)
+            std::fprintf(err, "Data lost after %d of %d blocks\n%s\n", summary.nBlocks, settings.nBlocks,
+                         summary.pszLoss);
+        else
+            std::fprintf(err, "Serial port exception\n%s after %d of %d blocks\n",
+                         CSerialPort::ErrorText(nCode).c_str(), summary.nBlocks, settings.nBlocks);
         return 1;
     } catch (const std::bad_alloc&) {
         std::fprintf(err, "Memory exception\n");
