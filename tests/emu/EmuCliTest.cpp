@@ -270,17 +270,34 @@ TEST_F(Emulated, TheBoxChosenBySerialBehindAnotherChip)
 
 TEST_F(Emulated, SelftestPassesOnAHealthyBoxAndNamesWhatFailsOnAFaultyOne)
 {
-    const RESULT healthy = Emulate({}, {"selftest", "--time", "2"});
-    EXPECT_EQ(healthy.nExit, 0) << healthy.strOut.toStdString();
+    // The rate check compares the box's clock with the host's: it means something only when the
+    // host fetched the stream as it came. Where the emulation itself could not keep up (a loaded
+    // machine, a sanitizer build), the completed transfers pile up at the chip and the host sees
+    // a slower box; such a run may fail that one check and no other.
+    constexpr long long kKeptUpBytes = 12 * 1024;  // about 30 ms of the stream
+    const auto keptUp = [this] {
+        std::map<std::string, long long> report = Report();
+        return report["chip0.overruns.b"] == 0 && report["chip0.backlog_max"] <= kKeptUpBytes;
+    };
+    const RESULT healthy = Emulate({}, {"selftest", "--time", "2"}, keptUp);
+    const bool bKeptUp = keptUp();
     EXPECT_TRUE(healthy.strOut.contains("  back end  libftdi1\n"
                                         "  chip      VDL0001 \"Vadel Box\", device indices 0 and 1, high speed\n"
                                         "  EEPROM    manufacturer \"Vadel\", product \"Vadel Box\", serial \"VDL0001\"\n"))
         << healthy.strOut.toStdString();
-    EXPECT_TRUE(healthy.strOut.endsWith("All 9 checks passed.\n")) << healthy.strOut.toStdString();
+    if (bKeptUp) {
+        EXPECT_EQ(healthy.nExit, 0) << healthy.strOut.toStdString();
+        EXPECT_TRUE(healthy.strOut.endsWith("All 9 checks passed.\n")) << healthy.strOut.toStdString();
+    } else {
+        EXPECT_TRUE(healthy.strOut.endsWith("All 9 checks passed.\n") ||
+                    healthy.strOut.endsWith("1 of 9 checks failed: stream.\n"))
+            << healthy.strOut.toStdString();
+    }
 
-    const RESULT faulty = Emulate({"--box", "loop1=2,temp=90"}, {"selftest", "--time", "2"});
+    const RESULT faulty = Emulate({"--box", "loop1=2,temp=90"}, {"selftest", "--time", "2"}, keptUp);
     EXPECT_EQ(faulty.nExit, 1);
-    EXPECT_TRUE(faulty.strOut.endsWith("2 of 9 checks failed: input 1, board temperature.\n"))
+    EXPECT_TRUE(faulty.strOut.endsWith("2 of 9 checks failed: input 1, board temperature.\n") ||
+                (!keptUp() && faulty.strOut.endsWith("3 of 9 checks failed: input 1, board temperature, stream.\n")))
         << faulty.strOut.toStdString();
 }
 

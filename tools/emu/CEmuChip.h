@@ -59,6 +59,8 @@ public:
     bool IsUnplugged() const { return m_bUnplugged; }
     // The receiving side has hung: nothing more moves, read URBs wait for ever.
     bool IsHung() const { return m_bHung; }
+    // The box is streaming blocks.
+    bool IsStreaming() const { return m_firmware.Stream().IsStreaming(); }
 
     CHIPSTATS Stats() const;
     std::uint16_t EepromWord(int nWord) const { return m_eeprom.Read(nWord); }

@@ -40,6 +40,10 @@ CUsbfsDevice::CUsbfsDevice(CEmuChip& chip, std::function<std::int64_t()> nowUs)
         std::deque<URBREC*>& waiting = pRec->pClient->waiting;
         waiting.erase(std::remove(waiting.begin(), waiting.end(), pRec), waiting.end());
         pRec->pClient->completed.push_back(pRec);
+        pRec->nBacklog = pIn->nActual;
+        m_nBacklog += pRec->nBacklog;
+        if (m_chip.IsStreaming())
+            m_nBacklogMax = std::max(m_nBacklogMax, m_nBacklog);
     });
 }
 
@@ -311,6 +315,7 @@ long CUsbfsDevice::Reap(CLIENT& client, UMockdevIoctlData* pArg, bool& bComplete
     if (urb.type == USBDEVFS_URB_TYPE_BULK && (urb.endpoint & 0x80)) {
         urb.status = pRec->in.nStatus;
         urb.actual_length = pRec->in.nActual;
+        m_nBacklog -= pRec->nBacklog;
     }
     // The host's pointer comes back aimed at its URB, which is written back with its buffer.
     umockdev_ioctl_data_set_ptr(pTarget, 0, pRec->pUrb);

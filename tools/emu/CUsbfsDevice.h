@@ -33,6 +33,10 @@ public:
     // Letting go answers them (EAGAIN). For tests.
     void HoldReaps(bool bHold);
     std::size_t HeldReaps();
+    // The most bytes that ever waited in completed read URBs for the host to reap them while
+    // the box streamed: how far the host's side (or the emulation itself) fell behind the
+    // chip. Under the chip's mutex.
+    long long BacklogMax() const { return m_nBacklogMax; }
 
 private:
     struct CLIENT;
@@ -41,6 +45,7 @@ private:
         UMockdevIoctlData* pUrb = nullptr;     // the host's usbdevfs_urb, resolved
         UMockdevIoctlData* pBuffer = nullptr;  // its buffer, resolved
         CLIENT* pClient = nullptr;
+        int nBacklog = 0;  // its bytes in the backlog, from completion to reap
     };
     struct CLIENT {
         UMockdevIoctlClient* pIoctl = nullptr;
@@ -69,6 +74,8 @@ private:
     std::map<UMockdevIoctlClient*, CLIENT> m_clients;
     CLIENT* m_pClaimedBy[2] = {nullptr, nullptr};
     bool m_bHoldReaps = false;
+    long long m_nBacklog = 0;
+    long long m_nBacklogMax = 0;
     std::vector<UMockdevIoctlClient*> m_heldReaps;
 };
 

@@ -85,6 +85,7 @@ void WriteReport(const std::string& strPath, emu::CEmuBus& bus, long long nStopp
         out << c << "command_bytes=" << s.nCommandBytes << "\n"
             << c << "blocks=" << s.nBlocks << "\n"
             << c << "breaches=" << s.nBreaches << "\n"
+            << c << "backlog_max=" << bus.Device(k).BacklogMax() << "\n"
             << c << "unplugged=" << (s.bUnplugged ? 1 : 0) << "\n";
     }
     out << "host.stopped_ms=" << nStoppedMs << "\n";
