@@ -82,6 +82,9 @@ private:
     FT_STATUS StartReceiving();
     void StopReceiving();
     void FreeTransfers();
+    // Rounds and transfers back: one round that collects a long backlog (after the process
+    // was stopped) is slow but moving, not stuck.
+    long long Progress() const { return m_nPasses.load() + m_nCallbacks.load(); }
     // False when the receive thread made no progress for a long while.
     bool WaitForEvents();
     void GiveUpOnEvents();

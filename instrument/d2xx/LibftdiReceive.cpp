@@ -154,10 +154,10 @@ void CLibftdiChannel::FreeTransfers()
 
 bool CLibftdiChannel::WaitForEvents()
 {
-    CStandstill standstill(m_nPasses.load(), kStuckAfter, kStuckLooks);
+    CStandstill standstill(Progress(), kStuckAfter, kStuckLooks);
     std::unique_lock lock(m_doneMutex);
     while (!m_cvDone.wait_for(lock, kStuckLook, [this] { return m_bEventsDone; })) {
-        if (standstill.Reached(m_nPasses.load()))
+        if (standstill.Reached(Progress()))
             return false;
     }
     return true;
@@ -304,10 +304,10 @@ FT_STATUS CLibftdiChannel::Read(void* pBuffer, std::uint32_t nCount, std::uint32
     // stopped and goes on finds its read's time spent, with the chip's transfers waiting to
     // be collected; they are data, not a silent chip.
     const long long nPassAtTimeout = m_nPasses.load();
-    CStandstill standstill(nPassAtTimeout, kStuckAfter, kStuckLooks);
+    CStandstill standstill(Progress(), kStuckAfter, kStuckLooks);
     while (nGot < nCount && !m_ring.Overflowed() && !m_ring.Faulted() && m_events.joinable() &&
            m_nPasses.load() < nPassAtTimeout + 2) {
-        if (standstill.Reached(m_nPasses.load())) {
+        if (standstill.Reached(Progress())) {
             GiveUpOnEvents();
             break;
         }
