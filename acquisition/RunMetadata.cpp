@@ -6,6 +6,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <limits>
 
 namespace meta {
 
@@ -33,6 +34,13 @@ qint64 Count(const QJsonObject& obj, const char* pszKey)
     constexpr qint64 kMaxCount = qint64(1) << 40;
     const QJsonValue v = obj.value(QLatin1String(pszKey));
     return v.isDouble() ? std::clamp<qint64>(v.toInteger(), 0, kMaxCount) : 0;
+}
+
+// A count kept in an int: larger values stop at the largest int instead of wrapping, so what
+// was read is what is written back.
+int SmallCount(const QJsonObject& obj, const char* pszKey)
+{
+    return static_cast<int>(std::min<qint64>(Count(obj, pszKey), std::numeric_limits<int>::max()));
 }
 
 QJsonObject Object(const QJsonObject& obj, const char* pszKey)
@@ -142,8 +150,8 @@ bool FromJson(const QJsonObject& o, RUNMETADATA& m)
     m.dDurationSeconds = Number(o, "durationSeconds");
     m.strEndedBy = Text(o, "endedBy");
     m.strEndMessage = Text(o, "endMessage");
-    m.nSampleRate = static_cast<int>(Count(o, "sampleRate"));
-    m.nChannelMask = static_cast<int>(Count(o, "channelMask"));
+    m.nSampleRate = SmallCount(o, "sampleRate");
+    m.nChannelMask = SmallCount(o, "channelMask");
     m.bBuzzer = o.value(QLatin1String("buzzer")).toBool();
     m.nPlannedBlocks = Count(o, "plannedBlocks");
     m.nRecordedBlocks = Count(o, "recordedBlocks");
@@ -153,7 +161,7 @@ bool FromJson(const QJsonObject& o, RUNMETADATA& m)
     m.strProduct = Text(box, "product");
     for (const QJsonValue& v : Array(o, "channels")) {
         const QJsonObject c = v.toObject();
-        m.channels.append(METACHANNEL{static_cast<int>(Count(c, "position")), static_cast<int>(Count(c, "maskBit")),
+        m.channels.append(METACHANNEL{SmallCount(c, "position"), SmallCount(c, "maskBit"),
                                       Text(c, "caption"), Text(c, "signalName")});
     }
     for (const QJsonValue& v : Array(o, "signalNames"))

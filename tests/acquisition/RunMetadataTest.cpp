@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 meta::RUNMETADATA Filled()
@@ -97,6 +99,23 @@ TEST(RunMetadata, ReadingTakesWhatFitsAndRefusesWhatIsNotOurs)
             EXPECT_EQ(m.sensors[1].series, QList<double>({1.0, 2.0}));
         }
     }
+
+    // Counts past an int stop at the largest one instead of wrapping: written back, they read
+    // the same.
+    QJsonObject obj;
+    QString strError;
+    ASSERT_TRUE(meta::ParseMetadata("{\"program\":\"Vadel\",\"state\":\"recording\",\"sampleRate\":1e12,"
+                                    "\"channels\":[{\"position\":999999999990,\"maskBit\":-3}]}",
+                                    obj, strError));
+    meta::RUNMETADATA m;
+    ASSERT_TRUE(meta::FromJson(obj, m));
+    EXPECT_EQ(m.nSampleRate, std::numeric_limits<int>::max());
+    ASSERT_EQ(m.channels.size(), 1);
+    EXPECT_EQ(m.channels[0].nPosition, std::numeric_limits<int>::max());
+    EXPECT_EQ(m.channels[0].nMaskBit, 0);
+    meta::RUNMETADATA again;
+    ASSERT_TRUE(meta::FromJson(meta::ToJson(m), again));
+    EXPECT_EQ(meta::ToJson(again), meta::ToJson(m));
 }
 
 TEST(RunMetadata, FileIsReplacedWholeAndLeavesNoTemporary)

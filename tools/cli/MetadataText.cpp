@@ -64,7 +64,7 @@ void PrintMetadata(const meta::RUNMETADATA& m, const QString& strPath, QTextStre
                 : QStringLiteral("%1, serial %2, product %3").arg(m.strBackend, Quoted(m.strSerial), Quoted(m.strProduct)))
         << "\n";
     for (const meta::METACHANNEL& c : m.channels)
-        out << "  Channel " << (c.nPosition + 1) << ":     " << c.strCaption << " (mask bit " << c.nMaskBit
+        out << "  Channel " << (qint64(c.nPosition) + 1) << ":     " << c.strCaption << " (mask bit " << c.nMaskBit
             << "), signal " << Quoted(c.strSignalName) << "\n";
     for (int s = 0; s < 2; ++s)
         out << "  Sensor " << (s + 1) << " (" << m.sensors[s].strUnit << "): " << SensorText(m.sensors[s]) << "\n";
