@@ -126,6 +126,8 @@ private:
     void ShowDiskWarning();
     bool DiskSpaceRefused();
     void ShowLoopHealth(const bool (&bFromBox)[2], const unsigned (&nRaw)[2]);
+    // The loops as the latest live block has them.
+    void ShowLiveLoopHealth();
     void JoinRun();
     void HandOverRun();
     void ThreadEnded();  // recording thread, last step

@@ -7,18 +7,21 @@
 
 namespace acq {
 
-double PeakDbfs(int nPeak)
+double Dbfs(double dCounts)
 {
-    if (nPeak <= 0)
+    if (dCounts <= 0)
         return kFloorDb;
-    return std::max(kFloorDb, 20.0 * std::log10(static_cast<double>(nPeak) / kFullScale));
+    return std::max(kFloorDb, 20.0 * std::log10(dCounts / kFullScale));
+}
+
+QString FormatDb(double dDb)
+{
+    return dDb <= kFloorDb ? QStringLiteral("-inf") : QString::number(dDb, 'f', 1);
 }
 
 QString FormatDbfs(double dDb)
 {
-    if (dDb <= kFloorDb)
-        return QStringLiteral("-inf dBFS");
-    return QStringLiteral("%1 dBFS").arg(dDb, 0, 'f', 1);
+    return FormatDb(dDb) + QStringLiteral(" dBFS");
 }
 
 }  // namespace acq

@@ -7,8 +7,12 @@
 
 namespace acq {
 
-// 20 log10(|peak| / 32768), not below kFloorDb (a silent input).
-double PeakDbfs(int nPeak);
+// 20 log10(level / 32768) for a level in counts (a peak, an RMS), not below kFloorDb (a
+// silent input).
+double Dbfs(double dCounts);
+inline double PeakDbfs(int nPeak) { return Dbfs(nPeak); }
+// "-12.3"; the floor reads "-inf".
+QString FormatDb(double dDb);
 // "-12.3 dBFS"; the floor reads "-inf dBFS".
 QString FormatDbfs(double dDb);
 

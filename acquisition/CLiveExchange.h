@@ -20,7 +20,9 @@ struct LIVEBLOCK {
     int nWindowPeak[kLiveChannels] = {};     // largest |sample| of the last ~200 ms
     long long nClips[kLiveChannels] = {};     // clipped samples since the run started
     std::uint16_t wSensor[2] = {};            // the last sensor words of input 1 and 2
-    bool bSensorSeen[2] = {};                 // that input's word has come from the box
+
+    // Input k's word has come from the box: blocks alternate input 1 and input 2.
+    bool SensorSeen(int k) const { return nBlocks > k; }
 };
 
 class CLiveExchange {

@@ -23,9 +23,7 @@ void CLiveMonitor::Begin(int nChannelMask, const QString (&names)[6], int nSampl
     m_nChannels = acq::ChannelNames(nChannelMask, names, m_strNames);
     for (CLevelMeter& meter : m_meters)
         meter.Reset();
-    m_nThreadChannels = m_nChannels;
     m_wSensor[0] = m_wSensor[1] = 0;
-    m_bSensorSeen[0] = m_bSensorSeen[1] = false;
     m_nSampleRate = nSampleRate > 0 ? nSampleRate : 1;
     m_nPlannedBlocks = nPlannedBlocks;
     m_bActive = true;
@@ -46,10 +44,9 @@ void CLiveMonitor::Publish(const std::uint16_t* pBlock, int nBlock, std::uint16_
 {
     const int k = nBlock % 2;
     m_wSensor[k] = wSensor;
-    m_bSensorSeen[k] = true;
 
     LIVEBLOCK& slot = m_exchange.Back();
-    const int n = m_nThreadChannels;
+    const int n = stats.Channels();
     slot.nBlocks = static_cast<long long>(nBlock) + 1;
     slot.nChannels = n;
     std::memcpy(slot.nSamples, pBlock, sizeof(std::int16_t) * kCaptureColumns * n);
@@ -57,10 +54,8 @@ void CLiveMonitor::Publish(const std::uint16_t* pBlock, int nBlock, std::uint16_
         slot.nWindowPeak[j] = stats.WindowPeak(j);
         slot.nClips[j] = stats.Clips(j);
     }
-    for (int i = 0; i < 2; ++i) {
-        slot.wSensor[i] = m_wSensor[i];
-        slot.bSensorSeen[i] = m_bSensorSeen[i];
-    }
+    slot.wSensor[0] = m_wSensor[0];
+    slot.wSensor[1] = m_wSensor[1];
     m_exchange.Publish();
 }
 

@@ -62,9 +62,7 @@ private:
     std::atomic<long long> m_nStreamEndUs{-1};
 
     // Recording thread.
-    int m_nThreadChannels = 0;
     std::uint16_t m_wSensor[2] = {};
-    bool m_bSensorSeen[2] = {};
 
     // GUI thread.
     bool m_bActive = false;

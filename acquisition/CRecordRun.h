@@ -61,6 +61,14 @@ struct RUNRESULT {
     QString strFileError;        // the system's reason behind "File exception"
     bool bFileDetached = false;  // the output path no longer names the file written
     CLevelStats levels;         // each channel's peak, clipped samples and RMS over the run
+
+    // Each message once.
+    void AddMessage(const QString& strText)
+    {
+        if (!messages.contains(strText))
+            messages << strText;
+    }
+    void AddMessage(const char* pszText) { AddMessage(QString::fromLatin1(pszText)); }
 };
 
 struct CRecordRun {

@@ -22,12 +22,6 @@ QString UtcNow()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
 }
 
-void AddMessage(RUNRESULT& result, const QString& strText)
-{
-    if (!result.messages.contains(strText))
-        result.messages << strText;
-}
-
 const char* EndedBy(RUNEND nEnd)
 {
     switch (nEnd) {
@@ -99,14 +93,10 @@ void CRunKeeper::End()
 {
     if (m_file.Detached()) {
         m_result.bFileDetached = true;
-        AddMessage(m_result, m_file.WhereNow().isEmpty()
-                                 ? QString::fromLatin1(acq::kMsgFileDeleted).arg(m_params.strOutputFile)
-                                 : QString::fromLatin1(acq::kMsgFileMoved).arg(m_params.strOutputFile, m_file.WhereNow()));
+        m_result.AddMessage(m_file.WhereNow().isEmpty()
+                                ? QString::fromLatin1(acq::kMsgFileDeleted).arg(m_params.strOutputFile)
+                                : QString::fromLatin1(acq::kMsgFileMoved).arg(m_params.strOutputFile, m_file.WhereNow()));
     }
-    // A run that failed still says what its sensors read up to the last block kept.
-    if (!m_result.bCompleted)
-        m_result.series.Finish(m_file.BlocksWritten(), m_params.dSensor1At4mA, m_params.dSensor1At20mA,
-                               m_params.dSensor2At4mA, m_params.dSensor2At20mA);
     if (m_pMetadata)
         WriteMetadata(Describe(true));
 }
@@ -117,7 +107,7 @@ void CRunKeeper::WriteMetadata(const meta::RUNMETADATA& m)
     if (m_pMetadata->Write(meta::ToJson(m), strError) || m_bMetadataFailed)
         return;
     m_bMetadataFailed = true;
-    AddMessage(m_result, QString::fromLatin1(acq::kMsgMetadataFailed).arg(m_pMetadata->Path(), strError));
+    m_result.AddMessage(QString::fromLatin1(acq::kMsgMetadataFailed).arg(m_pMetadata->Path(), strError));
 }
 
 meta::RUNMETADATA CRunKeeper::Describe(bool bEnded) const

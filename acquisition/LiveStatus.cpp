@@ -33,11 +33,16 @@ void CAcquisition::ShowLiveStatus()
 
     if (m_live.Tick())
         m_host.InvalidatePlot();
-    // Only words that came from the box are judged, not the 0 shown before the first block.
-    const LIVEBLOCK& block = m_live.Latest();
-    ShowLoopHealth({block.bSensorSeen[0], block.bSensorSeen[1]}, {block.wSensor[0], block.wSensor[1]});
+    ShowLiveLoopHealth();
     m_host.SetStatusText(STATUSPANE::Run, m_live.AccountingText(m_nLostBytes.load()));
     ShowDiskWarning();
+}
+
+void CAcquisition::ShowLiveLoopHealth()
+{
+    // Only words that came from the box are judged, not the 0 shown before the first block.
+    const LIVEBLOCK& block = m_live.Latest();
+    ShowLoopHealth({block.SensorSeen(0), block.SensorSeen(1)}, {block.wSensor[0], block.wSensor[1]});
 }
 
 void CAcquisition::ShowDiskWarning()
@@ -56,8 +61,7 @@ void CAcquisition::HandOverRun()
     ShowDiskWarning();  // a run may end before the timer saw the space run out
     // A run shorter than a tick still has its loops judged, on the last words it read.
     m_live.Tick();
-    const LIVEBLOCK& block = m_live.Latest();
-    ShowLoopHealth({block.bSensorSeen[0], block.bSensorSeen[1]}, {block.wSensor[0], block.wSensor[1]});
+    ShowLiveLoopHealth();
     m_live.End();
     m_bRecording = FALSE;
     m_bStop = FALSE;

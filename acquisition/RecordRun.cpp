@@ -17,17 +17,6 @@
 
 namespace {
 
-void AddMessage(RUNRESULT& result, const QString& strText)
-{
-    if (!result.messages.contains(strText))
-        result.messages << strText;
-}
-
-void AddMessage(RUNRESULT& result, const char* pszText)
-{
-    AddMessage(result, QString::fromLatin1(pszText));
-}
-
 void ReportLoss(CAcquisition& view, RUNRESULT& result, CSerialPort& data, const char* pszReason)
 {
     const long long nLost = std::max(data.GetLostBytes(), 0LL);
@@ -35,7 +24,7 @@ void ReportLoss(CAcquisition& view, RUNRESULT& result, CSerialPort& data, const 
     result.nLostBytes = nLost;
     result.strLossReason = QString::fromLatin1(pszReason);
     result.nEnd = RUNEND::Failure;
-    AddMessage(result, QString::fromLatin1(acq::kMsgDataLost) + '\n' + result.strLossReason);
+    result.AddMessage(QString::fromLatin1(acq::kMsgDataLost) + '\n' + result.strLossReason);
 }
 
 }  // namespace
@@ -52,7 +41,7 @@ int RecordThreadProc(CAcquisition* pView)
 
     const int n = p.nChannels;
     const int nWords = n * box::kFramesPerBlock;
-    int nBlocks = acq::PlannedBlocks(p.nTime, p.nSampleRate);
+    const int nBlocks = acq::PlannedBlocks(p.nTime, p.nSampleRate);
     result.nPlannedBlocks = nBlocks;
 
     box::CBoxLink link;
@@ -61,7 +50,7 @@ int RecordThreadProc(CAcquisition* pView)
     result.box = acq::IdentityOf(link.Info());
     view.PublishLink(link.Info());
     if (!bOpen) {
-        AddMessage(result, acq::CantOpenMessage(link.Info()));
+        result.AddMessage(acq::CantOpenMessage(link.Info()));
         result.nExitCode = 1;
         view.ThreadEnded();
         return 1;
@@ -72,7 +61,7 @@ int RecordThreadProc(CAcquisition* pView)
     CRecordingFile file;
     CFileException openError(CFileException::none, 0, std::string());
     if (!file.Open(p.strOutputFile, &openError)) {
-        AddMessage(result, acq::kMsgFileException);
+        result.AddMessage(acq::kMsgFileException);
         result.strFileError = QString::fromStdString(openError.GetErrorMessage());
         result.nEnd = RUNEND::Failure;
         cmd.Close();
@@ -105,10 +94,8 @@ int RecordThreadProc(CAcquisition* pView)
             data.ReadBlock(g_wBlockBuffer, box::BlockBytes(n));
             // A driver that reports the loss only once the data after it has arrived may
             // have handed us part of it in this block: it is not kept.
-            if ((pszLoss = box::StreamLossReason(data)) != nullptr) {
-                nBlocks = i;
+            if ((pszLoss = box::StreamLossReason(data)) != nullptr)
                 break;
-            }
             box::SwapWords(g_wBlockBuffer, nWords + 1);
             const std::uint16_t wSensor = g_wBlockBuffer[nWords];
             if (i % 2)
@@ -121,7 +108,6 @@ int RecordThreadProc(CAcquisition* pView)
             file.WriteBlock(g_wBlockBuffer, static_cast<DWORD>(2 * nWords));
             keeper.BlockWritten(i);
             if (view.m_bStop.exchange(FALSE)) {
-                nBlocks = i + 1;
                 result.nEnd = view.m_nStopAs.load();  // Signal when the program is going away
                 break;
             }
@@ -135,21 +121,20 @@ int RecordThreadProc(CAcquisition* pView)
         bStreaming = false;
         box::StreamStop(cmd, data);
         view.m_nBlock = 0;
-        result.series.Finish(nBlocks, p.dSensor1At4mA, p.dSensor1At20mA, p.dSensor2At4mA, p.dSensor2At20mA);
         bStreamEnded = !pszLoss;
     } catch (const CMemoryException&) {
-        AddMessage(result, acq::kMsgMemoryException);
+        result.AddMessage(acq::kMsgMemoryException);
     } catch (const std::bad_alloc&) {
-        AddMessage(result, acq::kMsgMemoryException);
+        result.AddMessage(acq::kMsgMemoryException);
     } catch (const CFileException& e) {
-        AddMessage(result, acq::kMsgFileException);
+        result.AddMessage(acq::kMsgFileException);
         result.strFileError = QString::fromStdString(e.GetErrorMessage());
     } catch (int) {
         // A read cut short at a loss of data is no failure of the port: the box still streams.
         if ((pszLoss = box::StreamLossReason(data)) != nullptr) {
             ReportLoss(view, result, data, pszLoss);
         } else {
-            AddMessage(result, acq::kMsgSerialPortException);
+            result.AddMessage(acq::kMsgSerialPortException);
             bPortFailed = true;
         }
     }
@@ -178,7 +163,7 @@ int RecordThreadProc(CAcquisition* pView)
         file.Finish(p.strSignalName, p.bSyncData);
         keeper.ThrowIfSyncFailed();
     } catch (const CFileException& e) {
-        AddMessage(result, acq::kMsgFileException);
+        result.AddMessage(acq::kMsgFileException);
         if (result.strFileError.isEmpty())
             result.strFileError = QString::fromStdString(e.GetErrorMessage());
         bStreamEnded = false;
@@ -186,6 +171,8 @@ int RecordThreadProc(CAcquisition* pView)
     if (!bStreamEnded)
         result.nEnd = RUNEND::Failure;
     result.nBlocks = file.BlocksWritten();
+    // Also a run that failed says what its sensors read up to the last block kept.
+    result.series.Finish(result.nBlocks, p.dSensor1At4mA, p.dSensor1At20mA, p.dSensor2At4mA, p.dSensor2At20mA);
     result.bTrailer = file.TrailerWritten();
     result.bCompleted = bStreamEnded;
     keeper.End();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/CGraph.h"
+#include "chart/ChartFont.h"
 #include "platform/draw/CDC.h"
 
 namespace {
@@ -73,7 +74,7 @@ void DrawCapturePlot(CDC& dc, RECT client, const double capture[CAPTURE_CHANNELS
 
     if (bPanel) {
         // The chart's tick-label height at this width.
-        const int nFont = static_cast<int>(12 * ((r.right - r.left) * 0.2 / 1000 + 1) + 0.5);
+        const int nFont = LabelFontHeight(ChartScale(r.right - r.left));
         if (extras.pMeters)
             DrawLevelMeters(dc, rcPanel, extras.pMeters, n, nFont);
         else

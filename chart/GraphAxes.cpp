@@ -1,32 +1,16 @@
 // Layout of the plot inside the chart rectangle, the frame, ticks, labels and titles.
 #include <algorithm>
-#include <cstring>
 
 #include "chart/CGraph.h"
+#include "chart/ChartFont.h"
 #include "chart/Markers.h"
 #include "chart/NumberText.h"
 
 namespace {
 
-constexpr double kLabelFontSize = 12;
 constexpr double kTitleFontSize = 15;
 constexpr int kTickIntervals = 3;
 constexpr int kMinDataArea = 10;
-
-LOGFONT MakeChartFont(int nHeight, int nEscapement)
-{
-    LOGFONT lf;
-    lf.lfHeight = nHeight;
-    lf.lfEscapement = nEscapement;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    lf.lfOutPrecision = OUT_STROKE_PRECIS;
-    lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-    lf.lfQuality = DRAFT_QUALITY;
-    lf.lfPitchAndFamily = FF_SWISS;
-    std::strncpy(lf.lfFaceName, "Swiss", LF_FACESIZE - 1);
-    return lf;
-}
 
 }  // namespace
 
@@ -51,7 +35,7 @@ int CGraph::ComputeTicks(char cAxis, int nIntervals, double& dMin, double& dMax,
 
 int CGraph::DrawAxes()
 {
-    LOGFONT lfLabel = MakeChartFont(graph::TruncToInt(kLabelFontSize * m_dScale + 0.5), 0);
+    LOGFONT lfLabel = MakeChartFont(LabelFontHeight(m_dScale));
     CFont fontLabel;
     fontLabel.CreateFontIndirect(&lfLabel);
     CFont* pOldFont = m_pDC->SelectObject(&fontLabel);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chart/CGraph.h"
+#include "chart/ChartFont.h"
 #include "chart/Markers.h"
 
 namespace {
@@ -29,7 +30,7 @@ int CGraph::Draw()
     m_pDC->GetClipBox(&rcClipBox);
     BOOL bHadClip = m_pDC->HasClip();
 
-    m_dScale = ((m_rect.right - m_rect.left) * 0.2 / 1000 + 1) * m_dUserScale;
+    m_dScale = ChartScale(m_rect.right - m_rect.left) * m_dUserScale;
     g_nMarkerUnit = std::clamp(graph::TruncToInt(m_dScale), 0, kMaxMarkerUnit);
 
     CPen pen(PS_SOLID, 1, m_crFore);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "chart/CapturePlot.h"
+#include "chart/ChartFont.h"
 #include "platform/draw/CDC.h"
 
 namespace {
@@ -16,17 +16,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGreen = RGB(0, 170, 0);
 constexpr COLORREF kAmber = RGB(240, 160, 0);
-
-LOGFONT PanelFont(int nHeight)
-{
-    LOGFONT lf;
-    lf.lfHeight = nHeight;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    lf.lfPitchAndFamily = FF_SWISS;
-    std::strncpy(lf.lfFaceName, "Swiss", LF_FACESIZE - 1);
-    return lf;
-}
 
 void FillRect(CDC& dc, int l, int t, int r, int b, COLORREF crEdge, COLORREF crFill)
 {
@@ -55,7 +44,7 @@ class CPanelText {
 public:
     CPanelText(CDC& dc, int nHeight) : m_dc(dc)
     {
-        LOGFONT lf = PanelFont(nHeight);
+        LOGFONT lf = MakeChartFont(nHeight);
         m_font.CreateFontIndirect(&lf);
         m_pOldFont = dc.SelectObject(&m_font);
         m_crOldText = dc.SetTextColor(kBlack);

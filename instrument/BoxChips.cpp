@@ -1,5 +1,7 @@
 #include "instrument/BoxChips.h"
 
+#include "instrument/d2xx/ChipAccess.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -8,34 +10,6 @@ using namespace d2xx;
 
 namespace box {
 namespace {
-
-struct CHANNELINFO {
-    bool bKnown = false;
-    std::string strSerial;
-    std::string strDescription;
-    std::uint32_t nFlags = 0;
-    std::uint32_t nLocId = 0;
-};
-
-CHANNELINFO Channel(const D2XX_API& api, std::uint32_t nIndex)
-{
-    CHANNELINFO info;
-    if (!api.pfnGetDeviceInfoDetail)
-        return info;
-    std::uint32_t nFlags = 0, nType = 0, nId = 0, nLocId = 0;
-    char szSerial[17] = {};
-    char szDescription[65] = {};
-    FT_HANDLE h = nullptr;
-    if (api.pfnGetDeviceInfoDetail(nIndex, &nFlags, &nType, &nId, &nLocId, szSerial, szDescription, &h) != FT_OK)
-        return info;
-    info.bKnown = true;
-    // A driver may fill a buffer to its last byte; the spare byte keeps the text terminated.
-    info.strSerial = std::string(szSerial, strnlen(szSerial, 16));
-    info.strDescription = std::string(szDescription, strnlen(szDescription, 64));
-    info.nFlags = nFlags;
-    info.nLocId = nLocId;
-    return info;
-}
 
 // The text without its channel letter, and the letter ('A', 'B' or 0 when there is none).
 char SplitLetter(const std::string& str, const char* pszSeparator, std::string& strBase)
@@ -76,13 +50,13 @@ std::vector<CHIPENTRY> ListChips(const D2XX_API& api)
     std::uint32_t nCount = 0;
     if (!api.pfnCreateDeviceInfoList || api.pfnCreateDeviceInfoList(&nCount) != FT_OK)
         return chips;
-    std::vector<CHANNELINFO> channels;
+    std::vector<DEVICEDETAIL> channels;
     for (std::uint32_t i = 0; i < nCount; ++i)
-        channels.push_back(Channel(api, i));
+        channels.push_back(DeviceDetail(api, i));
 
     for (std::uint32_t i = 0; i + 1 < nCount; ++i) {
-        const CHANNELINFO& a = channels[i];
-        const CHANNELINFO& b = channels[i + 1];
+        const DEVICEDETAIL& a = channels[i];
+        const DEVICEDETAIL& b = channels[i + 1];
         if (!a.bKnown || !b.bKnown)
             continue;
         std::string strSerialA, strSerialB, strProductA, strProductB;
@@ -106,7 +80,6 @@ std::vector<CHIPENTRY> ListChips(const D2XX_API& api)
         chip.strProduct =
             chProductA == 'A' && chProductB == 'B' && strProductA == strProductB ? strProductA : std::string();
         chip.nFlags = a.nFlags;
-        chip.nLocId = a.nLocId;
         chips.push_back(chip);
         ++i;
     }
@@ -118,6 +91,14 @@ std::string ChipText(const CHIPENTRY& chip)
     std::string str = chip.strSerial.empty() ? std::string("(serial unknown)") : chip.strSerial;
     if (!chip.strProduct.empty())
         str += " \"" + chip.strProduct + "\"";
+    return str;
+}
+
+std::string ChipList(const std::vector<CHIPENTRY>& chips)
+{
+    std::string str;
+    for (std::size_t k = 0; k < chips.size(); ++k)
+        str += (k ? ", " : "") + ChipText(chips[k]);
     return str;
 }
 

@@ -14,12 +14,8 @@ struct CHIPENTRY {
     int nIndexB = -1;
     std::string strSerial;   // without the channel letter; empty when it could not be read
     std::string strProduct;  // without the channel letter; empty when it could not be read
-    std::uint32_t nFlags = 0;  // of channel A: bit 0 opened, bit 1 high speed
-    std::uint32_t nLocId = 0;
+    std::uint32_t nFlags = 0;  // of channel A: FT_FLAGS_OPENED, FT_FLAGS_HISPEED
 };
-
-inline constexpr std::uint32_t kFlagOpened = 1;
-inline constexpr std::uint32_t kFlagHighSpeed = 2;
 
 // Every dual-channel chip of the table, in device-index order. Devices that are not one
 // channel of such a pair (single-channel chips) are left out.
@@ -27,6 +23,8 @@ std::vector<CHIPENTRY> ListChips(const d2xx::D2XX_API& api);
 
 // "VDL0001 "Vadel Box"", or what is known of it.
 std::string ChipText(const CHIPENTRY& chip);
+// ChipText of each, comma-separated.
+std::string ChipList(const std::vector<CHIPENTRY>& chips);
 
 // The chips a choice names: by serial first (the chip's own, or one of its channels'), then
 // by product string; exact spelling before any case. Several entries: the choice is ambiguous.

@@ -22,7 +22,8 @@ std::optional<std::string> FromEnvironment()
 void SetDeviceOption(std::optional<std::string> strDevice)
 {
     std::lock_guard lock(g_mutex);
-    g_option = std::move(strDevice);
+    // An empty --device means "no choice", like an empty VADEL_DEVICE.
+    g_option = strDevice && !strDevice->empty() ? std::move(strDevice) : std::nullopt;
 }
 
 std::optional<std::string> DeviceOverride()

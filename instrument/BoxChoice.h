@@ -6,7 +6,7 @@
 
 namespace box {
 
-// The program's --device (nullopt: not given). Process-wide, like the back end.
+// The program's --device (nullopt or empty: not given). Process-wide, like the back end.
 void SetDeviceOption(std::optional<std::string> strDevice);
 // --device, else a non-empty VADEL_DEVICE, else nullopt.
 std::optional<std::string> DeviceOverride();

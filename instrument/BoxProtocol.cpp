@@ -74,13 +74,18 @@ void StreamStart(CSerialPort& cmd, CSerialPort& data, bool bBuzzer, int nMask)
     SendCommand(cmd, data, kStream);
 }
 
-void StreamStop(CSerialPort& cmd, CSerialPort& data)
+static void HaltStream(CSerialPort& cmd, CSerialPort& data)
 {
     data.SetRts(false);
     cmd.WriteByte(kEsc, nullptr);
     // What the box sent before it saw ESC is still on its way; let it land, then drop it.
     platform::Sleep(kStreamSettleMs);
     data.Purge();
+}
+
+void StreamStop(CSerialPort& cmd, CSerialPort& data)
+{
+    HaltStream(cmd, data);
     SendCommand(cmd, data, kBuzzerOff);
 }
 
@@ -106,10 +111,7 @@ bool StopStaleStream(CSerialPort& cmd, CSerialPort& data, bool& bStopped)
     if (!DataArriving(data))
         return true;
     bStopped = true;
-    data.SetRts(false);
-    cmd.WriteByte(kEsc, nullptr);
-    platform::Sleep(kStreamSettleMs);
-    data.Purge();
+    HaltStream(cmd, data);
     return !DataArriving(data);
 }
 

@@ -32,14 +32,6 @@ std::string ForeignText(const std::vector<d2xx::FOREIGNCHIP>& foreign)
         strList + ". If the box is among them, set VADEL_USB_IDS=" + strIds + ".";
 }
 
-std::string ChipList(const std::vector<CHIPENTRY>& chips)
-{
-    std::string str;
-    for (std::size_t k = 0; k < chips.size(); ++k)
-        str += (k ? ", " : "") + ChipText(chips[k]);
-    return str;
-}
-
 }  // namespace
 
 std::string AccessText(const d2xx::CHIPACCESS& access, const std::string& strBackend)

@@ -14,16 +14,12 @@ namespace box {
 std::string LinkText(const BOXLINKINFO& info)
 {
     std::string str;
-    if (!info.strSerial.empty() || !info.strProduct.empty()) {
-        CHIPENTRY chip;
-        chip.strSerial = info.strSerial;
-        chip.strProduct = info.strProduct;
-        str = ChipText(chip);
-    } else if (info.nIndexA >= 0) {
+    if (!info.strSerial.empty() || !info.strProduct.empty())
+        str = ChipText(info.Chip());
+    else if (info.nIndexA >= 0)
         str = "device indices " + std::to_string(info.nIndexA) + " and " + std::to_string(info.nIndexB);
-    } else {
+    else
         str = info.strChoice.empty() ? std::string("device indices 0 and 1") : "\"" + info.strChoice + "\"";
-    }
     return str + " via " + info.strBackend;
 }
 
@@ -31,16 +27,10 @@ std::string OtherChipsNote(const BOXLINKINFO& info)
 {
     if (!info.strChoice.empty() || info.others.empty())
         return std::string();
-    std::string strOthers;
-    for (std::size_t k = 0; k < info.others.size(); ++k)
-        strOthers += (k ? ", " : "") + ChipText(info.others[k]);
-    CHIPENTRY used;
-    used.strSerial = info.strSerial;
-    used.strProduct = info.strProduct;
-    return "Using the first dual-channel chip (device indices 0 and 1), " + ChipText(used) + "; " +
+    return "Using the first dual-channel chip (device indices 0 and 1), " + ChipText(info.Chip()) + "; " +
            (info.others.size() == 1 ? std::string("another chip is present: ")
                                     : std::to_string(info.others.size()) + " other chips are present: ") +
-           strOthers + ". Choose the box by its serial (vadel-cli list shows every chip).";
+           ChipList(info.others) + ". Choose the box by its serial (vadel-cli list shows every chip).";
 }
 
 CBoxLink::CBoxLink() : CBoxLink(D2xxCandidates()) {}
@@ -73,7 +63,6 @@ bool CBoxLink::Open(const std::string& strDevice)
 {
     Close();
     std::optional<BOXLINKINFO> seen;  // the last back end that saw the chip says best why not
-    BOXLINKINFO last;
     for (const D2XX_API* pApi : m_candidates) {
         ATTEMPT attempt;
         m_info = BOXLINKINFO();
@@ -92,10 +81,10 @@ bool CBoxLink::Open(const std::string& strDevice)
         m_info.strReason = attempt.strReason;
         if (attempt.bChipSeen)
             seen = m_info;
-        last = m_info;
     }
-    m_info = seen ? *seen : last;
-    if (m_candidates.size() == 1 && std::strcmp(m_candidates.front()->name, "none") == 0) {
+    if (seen)
+        m_info = std::move(*seen);
+    if (m_candidates.size() == 1 && D2xxIsNoBackend(*m_candidates.front())) {
         const std::string strProblem = D2xxSelectionProblem();
         if (!strProblem.empty())
             m_info.strReason = strProblem;
@@ -153,7 +142,7 @@ bool CBoxLink::OpenPorts(const D2XX_API& api, const CHIPENTRY& chip, bool bByInd
     m_info.strProduct = chip.strProduct;
     m_info.nIndexA = chip.nIndexA;
     m_info.nIndexB = chip.nIndexB;
-    m_info.bHighSpeed = (chip.nFlags & kFlagHighSpeed) != 0;
+    m_info.bHighSpeed = (chip.nFlags & d2xx::FT_FLAGS_HISPEED) != 0;
 
     m_cmd.emplace(api);
     m_data.emplace(api);

@@ -23,6 +23,17 @@ struct BOXLINKINFO {
     std::vector<CHIPENTRY> others;  // with nothing chosen: the chips present besides the one used
     bool bStreamStopped = false;    // the box was still streaming and was stopped first
     std::string strReason;          // why the box could not be opened; empty once it is
+
+    // The chip used, as far as known.
+    CHIPENTRY Chip() const
+    {
+        CHIPENTRY chip;
+        chip.nIndexA = nIndexA;
+        chip.nIndexB = nIndexB;
+        chip.strSerial = strSerial;
+        chip.strProduct = strProduct;
+        return chip;
+    }
 };
 
 // "Using the first chip, ... (device indices 0 and 1); N other chips are present: ...", when

@@ -124,9 +124,8 @@ void CWaveFile::ForEachChunkHead(std::uint64_t qwFrom, const std::function<bool(
                 return;
         }
         const unsigned char* p = window + (qwPos - qwWindow);
-        const DWORD dwId = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-        const DWORD dwSize = DWORD(p[4]) | DWORD(p[5]) << 8 | DWORD(p[6]) << 16 | DWORD(p[7]) << 24;
-        if (!visit(qwPos, dwId, dwSize))
+        const DWORD dwSize = wavefmt::LoadDword(p + 4);
+        if (!visit(qwPos, wavefmt::LoadDword(p), dwSize))
             return;
         qwPos += 8 + std::uint64_t(dwSize);
     }

@@ -20,6 +20,19 @@ inline constexpr DWORD kDataId = FourCC("data");
 inline constexpr DWORD kChannelChunkId = FourCC("chn ");
 inline constexpr DWORD kMarkChunkId = FourCC("mark");
 inline constexpr DWORD kUserMarkChunkId = FourCC("umrk");
+// This program's own chunks after the samples.
+inline constexpr DWORD kExtensionIds[] = {kChannelChunkId, kMarkChunkId, kUserMarkChunkId};
+
+constexpr bool IsExtensionChunk(DWORD dwId)
+{
+    return dwId == kChannelChunkId || dwId == kMarkChunkId || dwId == kUserMarkChunkId;
+}
+
+// A little-endian 32-bit field, such as a chunk head's identifier or size.
+constexpr DWORD LoadDword(const unsigned char* p)
+{
+    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
 
 inline constexpr DWORD kHeaderSize = 44;
 inline constexpr DWORD kFmtChunkSize = 16;

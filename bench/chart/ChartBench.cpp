@@ -13,15 +13,11 @@
 #include "chart/CEngString.h"
 #include "chart/CapturePlotPng.h"
 
-#ifdef VADEL_BENCH_QTCHARTS
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
-#else
-#include <QGuiApplication>
-#endif
 
 namespace {
 
@@ -62,7 +58,6 @@ void BM_ExportDraw(benchmark::State& state)
 }
 BENCHMARK(BM_ExportDraw)->Unit(benchmark::kMicrosecond);
 
-#ifdef VADEL_BENCH_QTCHARTS
 void BM_QtChartsCapturePlot(benchmark::State& state)
 {
     // Built once, as a window would keep it; each paint hands it the new capture.
@@ -112,7 +107,6 @@ void BM_QtChartsCapturePlot(benchmark::State& state)
     benchmark::DoNotOptimize(image.constBits());
 }
 BENCHMARK(BM_QtChartsCapturePlot)->Unit(benchmark::kMicrosecond);
-#endif
 
 void BM_FormatEngineering(benchmark::State& state)
 {
@@ -131,11 +125,7 @@ BENCHMARK(BM_FormatEngineering);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-#ifdef VADEL_BENCH_QTCHARTS
     QApplication app(argc, argv);
-#else
-    QGuiApplication app(argc, argv);
-#endif
     FillSines();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,8 @@
 
 #include "instrument/d2xx/LibftdiTable.h"
 
+#include <cstring>
+
 namespace d2xx {
 
 // The libftdi1 back end looks at USB itself (LibftdiAccess.cpp).
@@ -9,23 +11,7 @@ bool LibftdiChipAccess(int nChip, CHIPACCESS& access);
 
 namespace {
 
-constexpr std::uint32_t kFlagOpened = 1;
-
-std::uint32_t FlagsOf(const D2XX_API& api, int nIndex)
-{
-    std::uint32_t nFlags = 0, nType = 0, nId = 0, nLocId = 0;
-    char szSerial[16] = {};
-    char szDescription[64] = {};
-    FT_HANDLE h = nullptr;
-    if (!api.pfnGetDeviceInfoDetail ||
-        api.pfnGetDeviceInfoDetail(static_cast<std::uint32_t>(nIndex), &nFlags, &nType, &nId, &nLocId, szSerial,
-                                   szDescription, &h) != FT_OK)
-        return 0;
-    return nFlags;
-}
-
-}  // namespace
-
+// What a failed open of one channel says, for a table that cannot look deeper.
 CHIPACCESS AccessFromStatus(FT_STATUS ftStatus, std::uint32_t nFlags)
 {
     CHIPACCESS access;
@@ -34,13 +20,34 @@ CHIPACCESS AccessFromStatus(FT_STATUS ftStatus, std::uint32_t nFlags)
         access.nFault = OPENFAULT::None;
     else if (ftStatus == FT_DEVICE_NOT_FOUND)
         access.nFault = OPENFAULT::NotFound;
-    else if (nFlags & kFlagOpened)
+    else if (nFlags & FT_FLAGS_OPENED)
         access.nFault = OPENFAULT::InUse;
     else if (ftStatus == FT_DEVICE_NOT_OPENED)
         access.nFault = OPENFAULT::InUseOrKernel;
     else
         access.nFault = OPENFAULT::Refused;
     return access;
+}
+
+}  // namespace
+
+DEVICEDETAIL DeviceDetail(const D2XX_API& api, std::uint32_t nIndex)
+{
+    DEVICEDETAIL detail;
+    if (!api.pfnGetDeviceInfoDetail)
+        return detail;
+    std::uint32_t nFlags = 0, nType = 0, nId = 0, nLocId = 0;
+    char szSerial[17] = {};
+    char szDescription[65] = {};
+    FT_HANDLE h = nullptr;
+    if (api.pfnGetDeviceInfoDetail(nIndex, &nFlags, &nType, &nId, &nLocId, szSerial, szDescription, &h) != FT_OK)
+        return detail;
+    detail.bKnown = true;
+    // A driver may fill a buffer to its last byte; the spare byte keeps the text terminated.
+    detail.strSerial = std::string(szSerial, strnlen(szSerial, 16));
+    detail.strDescription = std::string(szDescription, strnlen(szDescription, 64));
+    detail.nFlags = nFlags;
+    return detail;
 }
 
 CHIPACCESS CheckChipAccess(const D2XX_API& api, int nIndexA, int nIndexB)
@@ -50,7 +57,7 @@ CHIPACCESS CheckChipAccess(const D2XX_API& api, int nIndexA, int nIndexB)
         LibftdiChipAccess(nIndexA / 2, access))
         return access;
     for (const int nIndex : {nIndexA, nIndexB}) {
-        const std::uint32_t nFlags = FlagsOf(api, nIndex);
+        const std::uint32_t nFlags = DeviceDetail(api, static_cast<std::uint32_t>(nIndex)).nFlags;
         FT_HANDLE h = nullptr;
         const FT_STATUS ftStatus = api.pfnOpen ? api.pfnOpen(nIndex, &h) : FT_NOT_SUPPORTED;
         if (ftStatus == FT_OK) {

@@ -29,8 +29,14 @@ struct CHIPACCESS {
 // libftdi1 asks USB itself; any other table tries to open each channel and closes it again.
 CHIPACCESS CheckChipAccess(const D2XX_API& api, int nIndexA, int nIndexB);
 
-// What a failed open of one channel says, for a table that cannot look deeper.
-CHIPACCESS AccessFromStatus(FT_STATUS ftStatus, std::uint32_t nFlags);
+// One device list entry as the table reports it; bKnown false when it could not say.
+struct DEVICEDETAIL {
+    bool bKnown = false;
+    std::string strSerial;
+    std::string strDescription;
+    std::uint32_t nFlags = 0;  // FT_FLAGS_...
+};
+DEVICEDETAIL DeviceDetail(const D2XX_API& api, std::uint32_t nIndex);
 
 struct FOREIGNCHIP {
     int nVendor = 0;

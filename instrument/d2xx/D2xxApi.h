@@ -35,6 +35,9 @@ inline constexpr std::uint32_t FT_PURGE_RX = 1;
 inline constexpr std::uint32_t FT_PURGE_TX = 2;
 inline constexpr std::uint32_t FT_OPEN_BY_SERIAL_NUMBER = 1;
 inline constexpr std::uint32_t FT_OPEN_BY_DESCRIPTION = 2;
+// A device list entry's flags.
+inline constexpr std::uint32_t FT_FLAGS_OPENED = 1;
+inline constexpr std::uint32_t FT_FLAGS_HISPEED = 2;
 
 // The modem status word: the chip's modem status byte, then its line status byte.
 inline constexpr std::uint32_t FT_MODEM_CTS = 0x0010;

@@ -19,6 +19,8 @@ const D2XX_API* D2xxUse(const D2XX_API* pApi, const D2XX_API* pFallback = nullpt
 std::vector<const D2XX_API*> D2xxCandidates();
 // Why no real back end could be used when one was last chosen; empty when one could.
 std::string D2xxSelectionProblem();
+// The table that stands in when no back end could be used: it reports no device.
+bool D2xxIsNoBackend(const D2XX_API& api);
 
 // Chooses the back end: the simulated box when simulateOptions is set (empty string means
 // the defaults) or, failing that, when VADEL_SIMULATE is in the environment; else the

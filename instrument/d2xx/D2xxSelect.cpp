@@ -161,4 +161,9 @@ std::optional<std::string> SimulateOptionsFromEnvironment()
     return std::string(psz);
 }
 
+bool D2xxIsNoBackend(const D2XX_API& api)
+{
+    return &api == &NoBackendTable();
+}
+
 }  // namespace d2xx

@@ -16,11 +16,6 @@
 namespace d2xx {
 namespace {
 
-struct FtdiDeleter {
-    void operator()(ftdi_context* p) const { ftdi_free(p); }
-};
-using FtdiPtr = std::unique_ptr<ftdi_context, FtdiDeleter>;
-
 constexpr int kChannels = 2;
 constexpr std::uint8_t kVendorClass = 0xFF;
 

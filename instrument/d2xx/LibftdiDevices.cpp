@@ -14,15 +14,16 @@
 #include <tuple>
 
 namespace d2xx {
+
+void FtdiDeleter::operator()(ftdi_context* p) const
+{
+    ftdi_free(p);
+}
+
 namespace {
 
 constexpr int kVendorFtdi = 0x0403;
 constexpr int kProductDualChannel = 0x6010;
-
-struct FtdiDeleter {
-    void operator()(ftdi_context* p) const { ftdi_free(p); }
-};
-using FtdiPtr = std::unique_ptr<ftdi_context, FtdiDeleter>;
 
 std::vector<std::uint8_t> SortKey(libusb_device* pDevice)
 {
@@ -123,7 +124,7 @@ FT_STATUS LibftdiChannelInfo(std::uint32_t nIndex, CHANNEL_INFO& info)
     libusb_get_device_descriptor(pChip, &descriptor);
     info.nId = (static_cast<std::uint32_t>(descriptor.idVendor) << 16) | descriptor.idProduct;
     info.nType = descriptor.bcdDevice >= 0x700 ? TYPE_2232H : TYPE_2232C;
-    info.nFlags = libusb_get_device_speed(pChip) >= LIBUSB_SPEED_HIGH ? 2u : 0u;
+    info.nFlags = libusb_get_device_speed(pChip) >= LIBUSB_SPEED_HIGH ? FT_FLAGS_HISPEED : 0u;
     info.nLocId = (static_cast<std::uint32_t>(libusb_get_bus_number(pChip)) << 16) |
                   (static_cast<std::uint32_t>(libusb_get_device_address(pChip)) << 4) | (bInterfaceB ? 2u : 1u);
     std::string strProduct, strSerial;

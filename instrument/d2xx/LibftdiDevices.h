@@ -2,6 +2,7 @@
 // The dual-channel chips on the USB buses, in an order that stays put while nothing is
 // plugged or unplugged: by bus, then by the port path to the chip.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@ struct ftdi_device_list;
 struct libusb_device;
 
 namespace d2xx {
+
+// A libftdi context of our own, freed with it.
+struct FtdiDeleter {
+    void operator()(ftdi_context* p) const;
+};
+using FtdiPtr = std::unique_ptr<ftdi_context, FtdiDeleter>;
 
 class CChipList {
 public:

@@ -77,7 +77,7 @@ FT_STATUS GetDeviceInfoDetail(std::uint32_t nIndex, std::uint32_t* pFlags, std::
         return ftStatus;
     const FT_HANDLE hOpen = HandleOfIndex(nIndex);
     if (pFlags)
-        *pFlags = info.nFlags | (hOpen ? 1u : 0u);
+        *pFlags = info.nFlags | (hOpen ? FT_FLAGS_OPENED : 0u);
     if (pType)
         *pType = info.nType;
     if (pId)

@@ -121,7 +121,7 @@ void CPainterDC::ApplyFont() const
     const FONTENTRY& entry = ThreadFont(lf);
     m_qfont = entry.font;
     m_metrics = entry.metrics;
-    m_strFontKey = entry.strKey;
+    m_pTexts = entry.pTexts;
     m_bFontOnPainter = FALSE;
     m_fontApplied = lf;
     m_bFontApplied = TRUE;
@@ -252,13 +252,7 @@ void CPainterDC::DoTextOut(int x, int y, const std::string& strText)
 
 namespace {
 
-// One cache per thread that paints, per font; bounded, as labels change with the data.
-QHash<QString, CPainterDC::TEXTCACHE>& ThreadTexts()
-{
-    thread_local QHash<QString, CPainterDC::TEXTCACHE> caches;
-    return caches;
-}
-
+// One cache per thread that paints; bounded, as labels change with the data.
 std::vector<CPainterDC::FONTENTRY>& ThreadFonts()
 {
     thread_local std::vector<CPainterDC::FONTENTRY> fonts;
@@ -266,10 +260,22 @@ std::vector<CPainterDC::FONTENTRY>& ThreadFonts()
 }
 
 // The GUI thread's fonts and texts go with the application, before its font engines do.
-void ReleaseGuiThreadTexts()
+void ReleaseGuiThreadFonts()
 {
-    ThreadTexts().clear();
     ThreadFonts().clear();
+}
+
+void ReleaseWithApplication()
+{
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp || QThread::currentThread() != pApp->thread())
+        return;
+    // Only the application's own thread gets here.
+    static QCoreApplication* s_pReleasedWith = nullptr;
+    if (pApp != s_pReleasedWith) {
+        qAddPostRoutine(ReleaseGuiThreadFonts);
+        s_pReleasedWith = pApp;
+    }
 }
 
 }  // namespace
@@ -281,35 +287,17 @@ const CPainterDC::FONTENTRY& CPainterDC::ThreadFont(const LOGFONT& lf)
         if (SameFont(entry.lf, lf))
             return entry;
     }
+    ReleaseWithApplication();
     if (fonts.size() >= kMaxCachedFonts)
         fonts.clear();
     QFont font = MakeFont(lf);
-    fonts.push_back(FONTENTRY{lf, font, QFontMetrics(font), font.key()});
+    fonts.push_back(FONTENTRY{lf, font, QFontMetrics(font), std::make_shared<TEXTCACHE>()});
     return fonts.back();
-}
-
-CPainterDC::TEXTCACHE& CPainterDC::FontTexts(const QString& strKey)
-{
-    auto& caches = ThreadTexts();
-    // Only the application's own thread touches this.
-    static QCoreApplication* s_pReleasedWith = nullptr;
-    QCoreApplication* pApp = QCoreApplication::instance();
-    if (pApp && pApp != s_pReleasedWith && QThread::currentThread() == pApp->thread()) {
-        qAddPostRoutine(ReleaseGuiThreadTexts);
-        s_pReleasedWith = pApp;
-    }
-    auto it = caches.find(strKey);
-    if (it == caches.end()) {
-        if (caches.size() >= kMaxCachedFonts)
-            caches.clear();
-        it = caches.insert(strKey, TEXTCACHE());
-    }
-    return it.value();
 }
 
 CPainterDC::LAIDOUT& CPainterDC::LaidOut(const QString& text) const
 {
-    TEXTCACHE& texts = FontTexts(m_strFontKey);
+    TEXTCACHE& texts = *m_pTexts;
     auto it = texts.find(text);
     if (it != texts.end())
         return it.value();

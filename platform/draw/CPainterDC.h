@@ -10,6 +10,8 @@
 #include <QPen>
 #include <QStaticText>
 
+#include <memory>
+
 #include "platform/draw/CDC.h"
 #include "platform/draw/ImageLines.h"
 
@@ -33,12 +35,12 @@ public:
         bool bPrepared = false;
     };
     using TEXTCACHE = QHash<QString, LAIDOUT>;
-    // A font record resolved, kept the same way.
+    // A font record resolved, with its texts, kept the same way.
     struct FONTENTRY {
         LOGFONT lf;
         QFont font;
         QFontMetrics metrics;
-        QString strKey;
+        std::shared_ptr<TEXTCACHE> pTexts;
     };
 
 protected:
@@ -57,7 +59,6 @@ private:
     // TRUE when a segment may go to the image directly: a solid one-pixel pen.
     BOOL DirectLines() const;
     QRect ClipRect() const;
-    static TEXTCACHE& FontTexts(const QString& strFontKey);
     static const FONTENTRY& ThreadFont(const LOGFONT& lf);
     // The text in the current font.
     LAIDOUT& LaidOut(const QString& text) const;
@@ -76,7 +77,7 @@ private:
     mutable BOOL m_bFontApplied = FALSE;
     mutable QFont m_qfont;
     mutable QFontMetrics m_metrics;
-    mutable QString m_strFontKey;
+    mutable std::shared_ptr<TEXTCACHE> m_pTexts;  // of the applied font
     mutable BOOL m_bFontOnPainter = FALSE;  // m_qfont is the painter's font
     BOOL m_bTextPenOnPainter = FALSE;       // the painter's pen is the text colour m_crTextPen
     COLORREF m_crTextPen = 0;

@@ -64,8 +64,7 @@ bool SelectBox(QTextStream& err)
         err.flush();
         return false;
     }
-    // An empty --device means "no choice", like an empty VADEL_DEVICE.
-    box::SetDeviceOption(g_device && !g_device->empty() ? g_device : std::nullopt);
+    box::SetDeviceOption(g_device);
     return true;
 }
 

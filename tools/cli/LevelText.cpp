@@ -2,25 +2,16 @@
 
 #include "acquisition/CLevelMeter.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace cli {
-
-namespace {
-
-QString Db(double dDb)
-{
-    return dDb <= acq::kFloorDb ? QStringLiteral("-inf") : QString::number(dDb, 'f', 1);
-}
-
-}  // namespace
 
 QString LiveLevelsText(const CLiveMonitor& live)
 {
     const LIVEBLOCK& block = live.Latest();
     QStringList parts;
     for (int j = 0; j < live.Channels(); ++j) {
-        QString strPart = live.ChannelName(j) + QLatin1Char(' ') + Db(live.Meter(j).PeakDb());
+        QString strPart = live.ChannelName(j) + QLatin1Char(' ') + acq::FormatDb(live.Meter(j).PeakDb());
         if (block.nClips[j] > 0)
             strPart += QStringLiteral(" CLIP %1").arg(block.nClips[j]);
         parts << strPart;
@@ -34,10 +25,8 @@ QStringList RunSummary(const CLiveMonitor& live, const RUNRESULT& run)
     const CLevelStats& levels = run.levels;
     if (levels.Blocks() > 0) {
         for (int j = 0; j < levels.Channels() && j < live.Channels(); ++j) {
-            const double dRms = levels.Rms(j);
-            const double dRmsDb = dRms > 0 ? std::max(acq::kFloorDb, 20.0 * std::log10(dRms / kFullScale)) : acq::kFloorDb;
             lines << QStringLiteral("%1: peak %2 dBFS, RMS %3 dBFS, %4 clipped samples")
-                         .arg(live.ChannelName(j), Db(acq::PeakDbfs(levels.Peak(j))), Db(dRmsDb))
+                         .arg(live.ChannelName(j), acq::FormatDb(acq::PeakDbfs(levels.Peak(j))), acq::FormatDb(acq::Dbfs(levels.Rms(j))))
                          .arg(levels.Clips(j));
         }
     }

@@ -9,7 +9,6 @@
 #include "tools/cli/CliCommand.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace cli {
 
@@ -72,7 +71,7 @@ int RunList(const QStringList& args, QTextStream& out, QTextStream& err)
     if (survey.empty()) {
         const std::vector<const d2xx::D2XX_API*> candidates = d2xx::D2xxCandidates();
         const std::string strProblem = d2xx::D2xxSelectionProblem();
-        const bool bNoDriver = candidates.size() == 1 && std::strcmp(candidates.front()->name, "none") == 0;
+        const bool bNoDriver = candidates.size() == 1 && d2xx::D2xxIsNoBackend(*candidates.front());
         out << QString::fromStdString(bNoDriver && !strProblem.empty() ? strProblem
                                                                        : box::NoBoxText(d2xx::UnsearchedChips()))
             << "\n";

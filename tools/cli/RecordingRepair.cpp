@@ -45,11 +45,8 @@ bool ChunkFollows(const QByteArray& bytes, std::uint64_t qwRemaining)
     if (bytes.size() < 8)
         return false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const DWORD dwId = DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
-    const DWORD dwSize = DWORD(p[4]) | DWORD(p[5]) << 8 | DWORD(p[6]) << 16 | DWORD(p[7]) << 24;
-    const bool bKnown = dwId == wavefmt::kChannelChunkId || dwId == wavefmt::kMarkChunkId ||
-                        dwId == wavefmt::kUserMarkChunkId;
-    return bKnown && 8 + std::uint64_t(dwSize) <= qwRemaining;
+    return wavefmt::IsExtensionChunk(wavefmt::LoadDword(p)) &&
+           8 + std::uint64_t(wavefmt::LoadDword(p + 4)) <= qwRemaining;
 }
 
 // Empty when the header is in the layout the recording run writes, else why not.

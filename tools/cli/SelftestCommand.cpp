@@ -41,10 +41,7 @@ int RunSelftest(const QStringList& args, QTextStream& out, QTextStream& err)
         << "  back end  " << QString::fromStdString(report.link.strBackend) << "\n";
     const bool bOpened = !report.checks.empty() && report.checks.front().bPass;
     if (bOpened) {
-        box::CHIPENTRY chip;
-        chip.strSerial = report.link.strSerial;
-        chip.strProduct = report.link.strProduct;
-        out << "  chip      " << QString::fromStdString(box::ChipText(chip)) << ", device indices "
+        out << "  chip      " << QString::fromStdString(box::ChipText(report.link.Chip())) << ", device indices "
             << report.link.nIndexA << " and " << report.link.nIndexB << ", "
             << (report.link.bHighSpeed ? "high speed" : "full speed") << "\n"
             << "  EEPROM    " << QString::fromStdString(report.strEeprom) << "\n";

@@ -18,7 +18,7 @@ constexpr int kMaxChunksPerKind = 1000;
 constexpr const char* kRiffChunkIds[] = {"data", "RIFF", "RF64", "PEAK", "bext", "fmt ", "LIST", "fact", "cue ",
                                          "JUNK", "PAD ", "smpl", "inst", "id3 ", "ID3 ", "iXML", "cart", "ds64",
                                          "plst", "acid", "levl", "axml", "umid", "FLLR", "chn ", "mark", "umrk"};
-constexpr DWORD kExtensionIds[] = {wavefmt::kChannelChunkId, wavefmt::kMarkChunkId, wavefmt::kUserMarkChunkId};
+using wavefmt::kExtensionIds;
 
 // The chunks from the end of the RIFF chunk on, each head read once. The walk stops at a
 // chunk whose declared size runs past the end of the file: that is no chunk, and neither is
@@ -263,8 +263,7 @@ bool ReadWaveInfo(const QString& strPath, WAVEINFO& info, QString& strError, con
             }
         }
         CheckSizes(info);
-        if (walk.bOverrun && !info.bTrailerComplete &&
-            std::find(std::begin(kExtensionIds), std::end(kExtensionIds), walk.dwOverrunId) != std::end(kExtensionIds))
+        if (walk.bOverrun && !info.bTrailerComplete && wavefmt::IsExtensionChunk(walk.dwOverrunId))
             info.warnings << QStringLiteral("A \"%1\" chunk at byte %2 declares %3 bytes, more than the file holds; "
                                             "it is not listed.")
                                  .arg(FourCCText(walk.dwOverrunId))

@@ -27,7 +27,6 @@ struct STREAMSUMMARY {
     const char* pszLoss = nullptr;  // why the stream broke, when bytes were lost
 };
 
-
 void Stream(CSerialPort& cmd, CSerialPort& data, int nMask, int nChannels, int nBlocks, STREAMSUMMARY& summary)
 {
     summary.vecMin.assign(static_cast<size_t>(nChannels), INT_MAX);
@@ -35,6 +34,10 @@ void Stream(CSerialPort& cmd, CSerialPort& data, int nMask, int nChannels, int n
     const int nBlockBytes = box::BlockBytes(nChannels);
     std::vector<std::uint16_t> block(static_cast<size_t>(nBlockBytes) / 2);
 
+    const auto abandon = [&] {
+        box::StreamAbort(cmd, data);
+        data.Purge();
+    };
     box::StreamStart(cmd, data, false, nMask);
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -58,17 +61,14 @@ void Stream(CSerialPort& cmd, CSerialPort& data, int nMask, int nChannels, int n
     } catch (...) {
         // Asked before the purge, which may clear what the driver knows.
         summary.pszLoss = box::StreamLossReason(data);
-        box::StreamAbort(cmd, data);
-        data.Purge();
+        abandon();
         throw;
     }
     summary.dStreamSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (summary.pszLoss) {
-        box::StreamAbort(cmd, data);
-        data.Purge();
-        return;
-    }
-    box::StreamStop(cmd, data);
+    if (summary.pszLoss)
+        abandon();
+    else
+        box::StreamStop(cmd, data);
 }
 
 // The caption number of the input at frame position j.
@@ -139,22 +139,19 @@ int RunProbe(const PROBESETTINGS& settings, std::FILE* out, std::FILE* err)
         std::fprintf(out, "Sensors: input 1 %u (%.3f mA), input 2 %u (%.3f mA), board %u (%.1f C)\n", nWord[0],
                      LoopMilliamps(nWord[0]), nWord[1], LoopMilliamps(nWord[1]), nWord[2], BoardCelsius(nWord[2]));
         Stream(cmd, data, nMask, nChannels, settings.nBlocks, summary);
-        if (summary.pszLoss) {
-            std::fprintf(err, "Data lost after %d of %d blocks\n%s\n", summary.nBlocks, settings.nBlocks,
-                         summary.pszLoss);
-            return 1;
-        }
     } catch (int nCode) {
         // A loss shows as a failed read too; the driver tells the two apart.
-        if (summary.pszLoss)
-            std::fprintf(err, "Data lost after %d of %d blocks\n%s\n", summary.nBlocks, settings.nBlocks,
-                         summary.pszLoss);
-        else
+        if (!summary.pszLoss) {
             std::fprintf(err, "Serial port exception\n%s after %d of %d blocks\n",
                          CSerialPort::ErrorText(nCode).c_str(), summary.nBlocks, settings.nBlocks);
-        return 1;
+            return 1;
+        }
     } catch (const std::bad_alloc&) {
         std::fprintf(err, "Memory exception\n");
+        return 1;
+    }
+    if (summary.pszLoss) {
+        std::fprintf(err, "Data lost after %d of %d blocks\n%s\n", summary.nBlocks, settings.nBlocks, summary.pszLoss);
         return 1;
     }
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -9,8 +9,6 @@ using namespace d2xx;
 namespace sim {
 namespace {
 
-constexpr std::uint32_t kFlagOpened = 1;
-constexpr std::uint32_t kFlagHighSpeed = 2;
 
 std::string SerialOf(int nChannel) { return std::string(CSimDecoy::kSerial) + (nChannel == 0 ? "A" : "B"); }
 std::string DescriptionOf(int nChannel) { return std::string(CSimDecoy::kProduct) + (nChannel == 0 ? " A" : " B"); }
@@ -32,7 +30,7 @@ FT_STATUS CSimDecoy::DeviceInfo(std::uint32_t nIndex, std::uint32_t* pFlags, std
     if (nIndex >= kChannels)
         return FT_DEVICE_NOT_FOUND;
     if (pFlags)
-        *pFlags = kFlagHighSpeed | (m_handles.IsOpen(static_cast<int>(nIndex)) ? kFlagOpened : 0);
+        *pFlags = FT_FLAGS_HISPEED | (m_handles.IsOpen(static_cast<int>(nIndex)) ? FT_FLAGS_OPENED : 0);
     if (pType)
         *pType = 0;
     if (pId)

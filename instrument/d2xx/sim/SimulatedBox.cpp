@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kCommandChannel = 0;
 constexpr int kDataChannel = 1;
-constexpr std::uint32_t kFlagOpened = 1;
-constexpr std::uint32_t kFlagHighSpeed = 2;
 
 }  // namespace
 
@@ -178,7 +176,7 @@ FT_STATUS CSimulatedBox::DeviceInfo(std::uint32_t nIndex, std::uint32_t* pFlags,
     if (m_options.bAbsent || nIndex >= kChannels)
         return FT_DEVICE_NOT_FOUND;
     if (pFlags)
-        *pFlags = kFlagHighSpeed | (m_handles.IsOpen(static_cast<int>(nIndex)) ? kFlagOpened : 0);
+        *pFlags = FT_FLAGS_HISPEED | (m_handles.IsOpen(static_cast<int>(nIndex)) ? FT_FLAGS_OPENED : 0);
     if (pType)
         *pType = 0;
     if (pId)
